@@ -1,0 +1,51 @@
+// Where files come from: the search path (writable directory first, then the asset
+// pack), the writable directory itself, and reading files. Names that come from
+// inside asset files are resolved inside the asset folders only.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace yard {
+
+class FileUtils {
+public:
+    static FileUtils& shared();
+
+    // The asset pack folder (searched after the search path entries).
+    void setAssetRoot(const std::string& dir);
+    const std::string& assetRoot() const { return assetRoot_; }
+
+    // Search path entries, searched in order before the asset pack.
+    void setSearchPaths(std::vector<std::string> dirs);
+    const std::vector<std::string>& searchPaths() const { return searchPaths_; }
+
+    // Writable directory: default $XDG_DATA_HOME/farmyard, else ~/.local/share/farmyard.
+    // Created on first use. Always ends without a slash.
+    void setWritableDir(const std::string& dir);
+    const std::string& writableDir();
+
+    // Full path of the first match of a plain game file name ("tap.mp3",
+    // "cow/cow.json"): search path entries first, then the asset pack.
+    // Absolute names are taken as they are. Empty when nothing matches.
+    std::string fullPath(const std::string& name) const;
+
+    // A name read from inside an asset file (an atlas page, a particle texture),
+    // relative to the folder of the asset that names it. Refuses absolute names and
+    // any ".." component; the result must lie inside the search path or the pack.
+    // Empty when refused or not found (the refusal is logged once by the caller).
+    std::string resolveRelative(const std::string& containingFile, const std::string& name) const;
+    static bool isSafeRelativeName(const std::string& name);
+
+    bool exists(const std::string& path) const;
+    std::optional<std::string> readFile(const std::string& path) const;   // bytes; nullopt on failure
+    // Writes a file atomically: a temporary file in the same folder, then rename.
+    bool writeFileAtomic(const std::string& path, const std::string& bytes) const;
+
+private:
+    std::string assetRoot_;
+    std::vector<std::string> searchPaths_;
+    std::string writableDir_;
+};
+
+}  // namespace yard

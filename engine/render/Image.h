@@ -1,0 +1,24 @@
+// Decoded pictures in memory: premultiplied RGBA8, rows top to bottom, and PNG
+// decoding and encoding (libspng).
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace yard {
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<uint8_t> pixels;   // width*height*4 bytes, premultiplied R,G,B,A, top row first
+    bool empty() const { return width <= 0 || height <= 0; }
+    uint8_t* row(int y) { return pixels.data() + size_t(y) * size_t(width) * 4; }
+    const uint8_t* row(int y) const { return pixels.data() + size_t(y) * size_t(width) * 4; }
+};
+
+// Decodes PNG bytes (any colour type) to premultiplied RGBA8; nullopt on bad data.
+std::optional<Image> decodePng(const void* data, size_t size);
+// Encodes premultiplied RGBA8 as a straight-alpha RGBA PNG.
+std::optional<std::string> encodePng(const Image& image);
+
+}  // namespace yard

@@ -1,0 +1,101 @@
+// The software renderer: draws textured quads and triangles into the current target
+// surface with pixman, premultiplied RGBA8. Coordinates handed in are design units
+// of the target, origin bottom-left, y up; the target maps them to its pixels.
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "base/Math.h"
+#include "render/Image.h"
+
+typedef union pixman_image pixman_image_t;
+
+namespace yard {
+
+class Texture;
+
+// Blend factors as the usual graphics-library enum numbers.
+enum BlendFactor : uint16_t {
+    kZero = 0, kOne = 1, kSrcColor = 0x300, kOneMinusSrcColor = 0x301, kSrcAlpha = 0x302,
+    kOneMinusSrcAlpha = 0x303, kDstAlpha = 0x304, kOneMinusDstAlpha = 0x305,
+    kDstColor = 0x306, kOneMinusDstColor = 0x307,
+};
+
+struct BlendFunc {
+    uint16_t src = kOne, dst = kOneMinusSrcAlpha;
+    bool operator==(BlendFunc o) const { return src == o.src && dst == o.dst; }
+    static constexpr BlendFunc normal() { return {kOne, kOneMinusSrcAlpha}; }
+    static constexpr BlendFunc alphaNonPremultiplied() { return {kSrcAlpha, kOneMinusSrcAlpha}; }
+    static constexpr BlendFunc additive() { return {kSrcAlpha, kOne}; }
+    static constexpr BlendFunc erase() { return {kZero, kOneMinusSrcAlpha}; }
+};
+
+// A pixel buffer that can be drawn into: the frame or an off-screen render target.
+// Its pixels cover the design rectangle `view` (units), stretched to its pixel size.
+class Surface {
+public:
+    Surface(int widthPx, int heightPx, Rect view);
+    ~Surface();
+    Surface(const Surface&) = delete;
+    Surface& operator=(const Surface&) = delete;
+
+    int width() const { return image_.width; }
+    int height() const { return image_.height; }
+    const Rect& view() const { return view_; }
+    void setView(Rect view) { view_ = view; }
+    // Units of the view to pixels of this surface (y flipped: pixel rows run down).
+    Affine unitsToPixels() const;
+
+    void clear(Color4B c);                       // c is straight alpha
+    Color4B pixel(int x, int yFromBottom) const; // premultiplied; transparent outside
+    const Image& image() const { return image_; }
+    Image& image() { return image_; }
+    pixman_image_t* pixman() const { return pix_; }
+
+private:
+    Image image_;
+    Rect view_;
+    pixman_image_t* pix_ = nullptr;
+};
+
+struct Vertex {
+    Vec2 pos;          // target units
+    Vec2 uv;           // texture pixels, rows from the top
+    Color4B color;     // straight alpha tint, multiplied with the texture
+};
+
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+
+    // Targets form a stack; drawing goes to the top one.
+    void pushTarget(Surface* s);
+    void popTarget();
+    Surface* target() const;
+
+    // Draws the rectangle `srcPx` of the texture (pixels, rows from the top) as a quad
+    // covering `localRect` (units) under `toTarget`; `color` multiplies each channel
+    // and its alpha is the node opacity (straight alpha, 255 = unchanged).
+    // flipX/flipY mirror the picture inside the quad.
+    void drawTexture(const Texture& tex, Rect srcPx, Rect localRect, const Affine& toTarget,
+                     Color4B color, BlendFunc blend, bool flipX = false, bool flipY = false);
+    // The same for any pixman picture of w × h pixels (render targets drawn as nodes).
+    void drawPixman(pixman_image_t* src, int w, int h, Rect srcPx, Rect localRect,
+                    const Affine& toTarget, Color4B color, BlendFunc blend,
+                    bool flipX = false, bool flipY = false);
+    // Textured triangles (meshes, particles); no texture draws flat colour.
+    void drawTriangles(const Texture* tex, const Vertex* v, size_t count, BlendFunc blend);
+    // A solid rectangle (units) under a transform.
+    void fillRect(Rect localRect, const Affine& toTarget, Color4B color, BlendFunc blend);
+
+    // Counters for benchmarks and tests.
+    size_t drawCalls() const { return drawCalls_; }
+    void resetCounters() { drawCalls_ = 0; }
+
+private:
+    std::vector<Surface*> targets_;
+    size_t drawCalls_ = 0;
+};
+
+}  // namespace yard

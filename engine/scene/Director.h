@@ -1,0 +1,93 @@
+// Runs one scene at a time and the frame loop: `step(dt)` handles pending input,
+// timers, actions, animated nodes, then draws the frame at the design resolution.
+// Scene changes take effect before the next frame; push keeps the scene below
+// alive and paused.
+#pragma once
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "base/Math.h"
+#include "event/Events.h"
+
+namespace yard {
+
+class ActionManager;
+class EventDispatcher;
+class Node;
+class Renderer;
+class Scene;
+class Scheduler;
+class Surface;
+
+enum class ResolutionPolicy { ExactFit };
+
+class Director {
+public:
+    static Director& shared();
+    // Destroys every scene, timer, action and listener and starts over (tests).
+    static void resetShared();
+
+    // ---- window and design resolution
+    void setFrameSize(Size pixels);             // the window, in pixels
+    Size getFrameSize() const { return frame_; }
+    void setDesignResolution(Size units, ResolutionPolicy p = ResolutionPolicy::ExactFit);
+    Size getDesignSize() const { return design_; }   // W × H
+    Size getWinSize() const { return design_; }
+    Vec2 viewToDesign(Vec2 viewPx) const;       // origin top-left → bottom-left, y up
+    Vec2 designToView(Vec2 units) const;
+    void setAnimationInterval(double seconds) { interval_ = seconds; }
+    double getAnimationInterval() const { return interval_; }
+    void setDisplayStats(bool on) { stats_ = on; }
+    bool isDisplayStats() const { return stats_; }
+
+    // ---- scenes
+    void runWithScene(Scene* s);
+    void replaceScene(Scene* s);                // takes effect before the next frame
+    void pushScene(Scene* s);                   // the one below pauses
+    void popScene();                            // destroys the top, resumes the one below
+    void popToSceneAndReplace(Scene* s);        // leaves the whole stack for a new scene
+    Scene* getRunningScene() const;
+    const std::vector<Scene*>& sceneStack() const { return stack_; }   // bottom first
+
+    // ---- frame loop
+    void queueInput(const InputEvent& e);       // delivered at the start of the next step
+    void step(double dt);
+    void stopAnimation() { animating_ = false; }
+    void startAnimation() { animating_ = true; }
+    bool isAnimating() const { return animating_; }
+    double getTime() const { return time_; }
+    uint64_t getFrameCount() const { return frames_; }
+    // Called at the end of every step, after drawing (players present the frame).
+    std::function<void()> onFrameDrawn;
+
+    Scheduler& scheduler() { return *scheduler_; }
+    ActionManager& actions() { return *actions_; }
+    EventDispatcher& events() { return *events_; }
+    Renderer& renderer() { return *renderer_; }
+    Surface& frame() { return *surface_; }      // design-sized, 1 unit = 1 pixel
+    // Draws the running scene into the frame (step does it; tools may call it again).
+    void drawFrame();
+
+    Director();
+    ~Director();
+
+private:
+    void applySceneChange();
+    void destroyScene(Scene* s);
+    Size frame_{1024, 768}, design_{1024, 768};
+    double interval_ = 1.0 / 60, time_ = 0;
+    uint64_t frames_ = 0;
+    bool stats_ = false, animating_ = true;
+    std::vector<Scene*> stack_;                 // retained
+    enum class Change { None, Replace, Push, Pop, PopAllAndReplace } change_ = Change::None;
+    Scene* pending_ = nullptr;                  // retained while pending
+    std::vector<InputEvent> input_;
+    std::unique_ptr<Scheduler> scheduler_;
+    std::unique_ptr<ActionManager> actions_;
+    std::unique_ptr<EventDispatcher> events_;
+    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<Surface> surface_;
+};
+
+}  // namespace yard
