@@ -86,7 +86,7 @@ public:
 private:
     std::vector<TouchListener*> touch_;
     std::vector<KeyListener*> keys_;
-    std::map<int, TouchListener*> claims_;   // touch id → claiming listener
+    std::map<int, std::vector<TouchListener*>> claims_;   // touch id → claiming listeners
     std::map<int, Touch> active_;
     int depth_ = 0;
     void sweep();

@@ -27,6 +27,8 @@ public:
     static Director& shared();
     // Destroys every scene, timer, action and listener and starts over (tests).
     static void resetShared();
+    // The director if one exists (nodes that die after it ask this).
+    static Director* instanceOrNull();
 
     // ---- window and design resolution
     void setFrameSize(Size pixels);             // the window, in pixels
@@ -80,8 +82,9 @@ private:
     uint64_t frames_ = 0;
     bool stats_ = false, animating_ = true;
     std::vector<Scene*> stack_;                 // retained
-    enum class Change { None, Replace, Push, Pop, PopAllAndReplace } change_ = Change::None;
-    Scene* pending_ = nullptr;                  // retained while pending
+    enum class Change { Replace, Push, Pop, PopAllAndReplace };
+    struct PendingChange { Change change; Scene* scene; };   // scene retained while pending
+    std::vector<PendingChange> pending_;
     std::vector<InputEvent> input_;
     std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<ActionManager> actions_;

@@ -123,7 +123,8 @@ public:
     // Pauses or resumes this node's actions, timers and listeners.
     void pause();
     void resume();
-    bool isPaused() const { return paused_; }
+    // Paused by pause() or because its scene lies under a pushed scene.
+    bool isPaused() const;
 
     // ---- lifecycle hooks
     virtual void onEnter();            // joined a running scene
@@ -148,7 +149,7 @@ protected:
 
 private:
     friend class Director;
-    std::vector<Node*> children_;        // owned: one reference each
+    mutable std::vector<Node*> children_; // owned: one reference each; sorted lazily
     Node* parent_ = nullptr;
     Vec2 position_, anchor_{0, 0};
     Size contentSize_;

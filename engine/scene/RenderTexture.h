@@ -38,8 +38,6 @@ public:
 
 private:
     std::unique_ptr<Surface> surface_;
-    std::shared_ptr<Texture> shown_;   // snapshot for drawing the node itself
-    bool dirty_ = true;
     bool drawing_ = false;
 };
 

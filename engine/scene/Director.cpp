@@ -1,0 +1,194 @@
+#include "scene/Director.h"
+
+#include "action/ActionManager.h"
+#include "base/Log.h"
+#include "base/Object.h"
+#include "event/Events.h"
+#include "render/Renderer.h"
+#include "scene/Layer.h"
+#include "schedule/Scheduler.h"
+
+namespace yard {
+
+namespace {
+Director* g_current = nullptr;
+std::unique_ptr<Director>& holder() {
+    static std::unique_ptr<Director> d;
+    return d;
+}
+}  // namespace
+
+Director& Director::shared() {
+    if (!g_current) holder() = std::make_unique<Director>();
+    return *g_current;
+}
+
+Director* Director::instanceOrNull() { return g_current; }
+
+void Director::resetShared() {
+    holder().reset();
+    ReleasePool::shared().drain();
+}
+
+Director::Director()
+    : scheduler_(std::make_unique<Scheduler>()),
+      actions_(std::make_unique<ActionManager>()),
+      events_(std::make_unique<EventDispatcher>()),
+      renderer_(std::make_unique<Renderer>()),
+      surface_(std::make_unique<Surface>(1024, 768, Rect(0, 0, 1024, 768))) {
+    g_current = this;
+}
+
+Director::~Director() {
+    // Scenes go first, while the managers can still forget their nodes.
+    for (auto& p : pending_) if (p.scene) p.scene->release();
+    pending_.clear();
+    while (!stack_.empty()) {
+        Scene* s = stack_.back();
+        stack_.pop_back();
+        destroyScene(s);
+    }
+    ReleasePool::shared().drain();
+    g_current = nullptr;
+}
+
+void Director::setFrameSize(Size pixels) {
+    if (pixels.width > 0 && pixels.height > 0) frame_ = pixels;
+}
+
+void Director::setDesignResolution(Size units, ResolutionPolicy) {
+    if (units.width <= 0 || units.height <= 0) return;
+    design_ = units;
+    surface_ = std::make_unique<Surface>(int(units.width), int(units.height), Rect(0, 0, units.width, units.height));
+}
+
+Vec2 Director::viewToDesign(Vec2 px) const {
+    // Exact fit: each axis stretched on its own.
+    float sx = frame_.width / design_.width, sy = frame_.height / design_.height;
+    return {px.x / sx, design_.height - px.y / sy};
+}
+
+Vec2 Director::designToView(Vec2 u) const {
+    float sx = frame_.width / design_.width, sy = frame_.height / design_.height;
+    return {u.x * sx, (design_.height - u.y) * sy};
+}
+
+// ---- scenes
+
+void Director::runWithScene(Scene* s) {
+    if (!s) return;
+    if (!stack_.empty()) { replaceScene(s); return; }
+    s->retain();
+    stack_.push_back(s);
+    s->onEnter();
+}
+
+void Director::replaceScene(Scene* s) {
+    if (!s) return;
+    if (stack_.empty() && pending_.empty()) { runWithScene(s); return; }
+    s->retain();
+    pending_.push_back({Change::Replace, s});
+}
+
+void Director::pushScene(Scene* s) {
+    if (!s) return;
+    s->retain();
+    pending_.push_back({Change::Push, s});
+}
+
+void Director::popScene() { pending_.push_back({Change::Pop, nullptr}); }
+
+void Director::popToSceneAndReplace(Scene* s) {
+    if (!s) return;
+    s->retain();
+    pending_.push_back({Change::PopAllAndReplace, s});
+}
+
+Scene* Director::getRunningScene() const { return stack_.empty() ? nullptr : stack_.back(); }
+
+void Director::destroyScene(Scene* s) {
+    if (s->isRunning()) s->onExit();
+    s->cleanup();
+    s->release();
+}
+
+void Director::applySceneChange() {
+    // Changes asked for by this batch's handlers are applied in order.
+    while (!pending_.empty()) {
+        PendingChange p = pending_.front();
+        pending_.erase(pending_.begin());
+        switch (p.change) {
+        case Change::Replace:
+            if (!stack_.empty()) {
+                Scene* old = stack_.back();
+                stack_.pop_back();
+                destroyScene(old);
+            }
+            stack_.push_back(p.scene);
+            p.scene->onEnter();
+            break;
+        case Change::Push:
+            if (!stack_.empty()) stack_.back()->pause();
+            stack_.push_back(p.scene);
+            p.scene->onEnter();
+            break;
+        case Change::Pop:
+            if (stack_.size() <= 1) {
+                logWarning("pop of the only scene ignored");
+                break;
+            }
+            destroyScene(stack_.back());
+            stack_.pop_back();
+            stack_.back()->resume();
+            break;
+        case Change::PopAllAndReplace:
+            while (!stack_.empty()) {
+                Scene* old = stack_.back();
+                stack_.pop_back();
+                destroyScene(old);
+            }
+            stack_.push_back(p.scene);
+            p.scene->onEnter();
+            break;
+        }
+    }
+}
+
+// ---- frame loop
+
+void Director::queueInput(const InputEvent& e) { input_.push_back(e); }
+
+void Director::step(double dt) {
+    if (!animating_) {
+        ReleasePool::shared().drain();
+        return;
+    }
+    time_ += dt;
+    ++frames_;
+    applySceneChange();
+    std::vector<InputEvent> input;
+    input.swap(input_);
+    for (const InputEvent& e : input) {
+        events_->dispatch(e, getRunningScene());
+        // A scene replaced by a touch takes effect before the next event reaches it.
+        applySceneChange();
+    }
+    scheduler_->tickTimers(float(dt));
+    actions_->update(float(dt));
+    scheduler_->tickUpdates(float(dt));
+    applySceneChange();
+    drawFrame();
+    if (onFrameDrawn) onFrameDrawn();
+    ReleasePool::shared().drain();
+}
+
+void Director::drawFrame() {
+    surface_->clear(Color4B(0, 0, 0, 255));
+    Scene* s = getRunningScene();
+    if (!s) return;
+    renderer_->pushTarget(surface_.get());
+    s->visit(*renderer_, Affine::identity(), 255);
+    renderer_->popTarget();
+}
+
+}  // namespace yard
