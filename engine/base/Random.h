@@ -10,7 +10,11 @@ public:
     static Random& shared();
     void seed(uint64_t s);
     uint32_t next();                 // uniform over [0, 2^32)
-    float fraction() { return float(next() / 4294967296.0); }  // [0, 1)
+    // r / 2^32 in [0, 1); the largest r would round up to 1.0f, so it is held just below.
+    float fraction() {
+        float f = float(next() / 4294967296.0);
+        return f < 1.0f ? f : 0x1.fffffep-1f;
+    }
     // Uniform float in [lo, hi] for effects (particles): not for game picks.
     float range(float lo, float hi) { return lo + (hi - lo) * float(next() / 4294967295.0); }
 

@@ -3,6 +3,7 @@
 
 #include "event/Events.h"
 #include "scene/Director.h"
+#include "scene/Layer.h"
 #include "scene/Node.h"
 
 namespace yard {

@@ -21,7 +21,7 @@ public:
     const std::vector<std::string>& searchPaths() const { return searchPaths_; }
 
     // Writable directory: default $XDG_DATA_HOME/farmyard, else ~/.local/share/farmyard.
-    // Created on first use. Always ends without a slash.
+    // Created on first use (with any missing parents). Always ends without a slash.
     void setWritableDir(const std::string& dir);
     const std::string& writableDir();
 
@@ -39,13 +39,16 @@ public:
 
     bool exists(const std::string& path) const;
     std::optional<std::string> readFile(const std::string& path) const;   // bytes; nullopt on failure
-    // Writes a file atomically: a temporary file in the same folder, then rename.
+    // Writes a file atomically: a temporary file in the same folder, synced, then
+    // renamed over the target. On failure the target is untouched, the temporary file
+    // removed, a warning logged, and false returned.
     bool writeFileAtomic(const std::string& path, const std::string& bytes) const;
 
 private:
     std::string assetRoot_;
     std::vector<std::string> searchPaths_;
     std::string writableDir_;
+    bool writableChecked_ = false;   // creation tried since the directory was set
 };
 
 }  // namespace yard

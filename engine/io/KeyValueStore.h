@@ -1,6 +1,7 @@
 // The small persistent key-value store: float, int, bool and string values in one
-// file of the writable directory. flush() writes the file atomically; a missing or
-// corrupt file starts the store empty with a warning.
+// file of the writable directory. flush() writes the file atomically; a missing file
+// starts the store empty; a corrupt one too, with a warning, and the first flush
+// sets it aside as <file>.corrupt instead of losing it.
 #pragma once
 #include <map>
 #include <string>
@@ -13,14 +14,17 @@ public:
     using Value = std::variant<bool, int, float, std::string>;
 
     static KeyValueStore& shared();
-    // Points the store at a file (default: "store.json" in the writable directory)
-    // and loads it.
+    // Points the store at a file (empty: "store.json" in the writable directory) and
+    // loads it, dropping the values held so far. A store never opened opens that
+    // default file at its first flush and lays the values set so far over it.
     void open(const std::string& path);
 
     void setFloat(const std::string& key, float v) { values_[key] = v; }
     void setInt(const std::string& key, int v) { values_[key] = v; }
     void setBool(const std::string& key, bool v) { values_[key] = v; }
     void setString(const std::string& key, const std::string& v) { values_[key] = v; }
+    // A getter of another type than the one stored returns the fallback; only
+    // getFloat also reads an int.
     float getFloat(const std::string& key, float fallback = 0) const;
     int getInt(const std::string& key, int fallback = 0) const;
     bool getBool(const std::string& key, bool fallback = false) const;
@@ -38,6 +42,7 @@ private:
     std::string path_;
     std::map<std::string, Value> values_;
     std::map<std::string, Value> flushed_;
+    bool keepCorrupt_ = false;   // the file at path_ could not be read: set it aside before writing
 };
 
 }  // namespace yard
