@@ -3,6 +3,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "audio/Audio.h"
@@ -26,6 +27,13 @@ public:
 
     // Time source for the log (the director's game time); defaults to 0.
     void setClock(std::function<double()> clock) { clock_ = std::move(clock); }
+    // Length in seconds of a sound file, so that one-shot effects can run out; a
+    // negative answer means unknown (the effect then plays until stopped).
+    void setLengthLookup(std::function<double(const std::string&)> lookup) { length_ = std::move(lookup); }
+    // Drops the one-shot effects that have run out by `now` (paused time does not
+    // count). Every call of the interface does this first at the clock's time.
+    void advance(double now);
+    void advance() { advance(this->now()); }
 
     void playBackgroundMusic(const std::string& file, bool loop) override;
     void stopBackgroundMusic() override;
@@ -43,15 +51,18 @@ public:
     float effectsVolume() const override { return effectsVolume_; }
 
     const Music& music() const { return music_; }
-    // Effects still playing: looping ones until stopped, one-shots until stopAll or
-    // stop (a recorder has no length to run out).
+    // Effects still playing, oldest first: looping ones until stopped; one-shots until
+    // stopped or, with a length lookup, until their length has passed.
     const std::vector<Effect>& playing() const { return playing_; }
     const std::vector<Call>& log() const { return log_; }
     void clearLog() { log_.clear(); }
 
 private:
     double now() const { return clock_ ? clock_() : 0.0; }
+    struct Timing { double endsAt; double remaining; };   // remaining: while paused
     std::function<double()> clock_;
+    std::function<double(const std::string&)> length_;
+    std::unordered_map<unsigned, Timing> timings_;       // one-shots of known length
     Music music_;
     float effectsVolume_ = 1;
     unsigned nextId_ = 1;

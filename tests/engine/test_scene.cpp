@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "action/Action.h"
+#include "action/ActionManager.h"
 #include "event/Events.h"
 #include "scene/Director.h"
 #include "scene/Layer.h"
