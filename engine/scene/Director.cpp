@@ -177,7 +177,7 @@ void Director::step(double dt) {
     actions_->update(float(dt));
     scheduler_->tickUpdates(float(dt));
     applySceneChange();
-    drawFrame();
+    if (drawing_) drawFrame();
     if (onFrameDrawn) onFrameDrawn();
     ReleasePool::shared().drain();
 }

@@ -70,6 +70,10 @@ public:
     Surface& frame() { return *surface_; }      // design-sized, 1 unit = 1 pixel
     // Draws the running scene into the frame (step does it; tools may call it again).
     void drawFrame();
+    // Whether step() draws the frame. Runs that only look at state (tests, the
+    // headless runner between shots) switch it off and call drawFrame() when needed.
+    void setFrameDrawing(bool on) { drawing_ = on; }
+    bool isFrameDrawing() const { return drawing_; }
 
     Director();
     ~Director();
@@ -80,7 +84,7 @@ private:
     Size frame_{1024, 768}, design_{1024, 768};
     double interval_ = 1.0 / 60, time_ = 0;
     uint64_t frames_ = 0;
-    bool stats_ = false, animating_ = true;
+    bool stats_ = false, animating_ = true, drawing_ = true;
     std::vector<Scene*> stack_;                 // retained
     enum class Change { Replace, Push, Pop, PopAllAndReplace };
     struct PendingChange { Change change; Scene* scene; };   // scene retained while pending
