@@ -43,7 +43,8 @@ Scene* sceneWithLayer(Layer** out = nullptr) {
 }
 
 InputEvent touch(InputEvent::Type type, float x, float y, int id = 0) {
-    InputEvent e{type};
+    InputEvent e{};
+    e.type = type;
     e.id = id;
     e.view = Director::shared().designToView({x, y});
     return e;
@@ -315,7 +316,8 @@ TEST_F(SceneTest, TouchLocationIsInDesignUnitsWhateverTheWindow) {
     d.runWithScene(sceneWithLayer(&layer));
     Recorder r;
     r.add(layer, "layer", true, true);
-    InputEvent down{InputEvent::TouchBegan};
+    InputEvent down{};
+    down.type = InputEvent::TouchBegan;
     down.view = {640, 180};   // pixels, from the top-left
     InputEvent up = down;
     up.type = InputEvent::TouchEnded;
@@ -355,7 +357,8 @@ TEST_F(SceneTest, BackKeyReachesTheRunningSceneOnly) {
     KeyListener* k = KeyListener::create();
     k->onKeyReleased = [&](int code) { keys.push_back(code); };
     d.events().addListener(k, a);
-    InputEvent back{InputEvent::KeyReleased};
+    InputEvent back{};
+    back.type = InputEvent::KeyReleased;
     back.keyCode = kKeyBack;
     d.queueInput(back);
     frames(1);

@@ -1,0 +1,57 @@
+#include "text/Label.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/Log.h"
+#include "render/Renderer.h"
+#include "render/Texture.h"
+#include "text/Font.h"
+
+namespace yard {
+namespace {
+// Sizes outside this range are clamped (a glyph cache per size would grow without end).
+constexpr int kMinPixelSize = 1, kMaxPixelSize = 512;
+}
+
+bool Label::init(const std::string& text, const std::string& fontFile, float size) {
+    text_ = text;
+    font_ = fontFile;
+    size_ = size;
+    setAnchorPoint({0.5f, 0.5f});
+    int px = std::clamp(int(std::lround(size)), kMinPixelSize, kMaxPixelSize);
+    std::string why;
+    glyphs_ = fontFile.empty() ? nullptr : FontCache::shared().glyphs(fontFile, px, &why);
+    if (!glyphs_ && !fontFile.empty())
+        logWarning("font %s %s; the label \"%s\" stays empty", fontFile.c_str(), why.c_str(),
+                   text.c_str());
+    redraw();
+    return true;
+}
+
+void Label::setString(const std::string& text) {
+    if (text == text_) return;
+    text_ = text;
+    redraw();
+}
+
+void Label::redraw() {
+    texture_.reset();
+    if (!glyphs_) {
+        setContentSize({0, 0});
+        return;
+    }
+    Image img = renderText(*glyphs_, text_);
+    setContentSize({float(img.width), float(img.height)});
+    if (!img.empty()) texture_ = std::make_shared<Texture>(std::move(img), font_ + ":" + text_);
+}
+
+void Label::draw(Renderer& r, const Affine& toTarget, uint8_t opacity) {
+    if (!texture_) return;
+    Color3B c = getColor();
+    float w = float(texture_->width()), h = float(texture_->height());
+    r.drawTexture(*texture_, Rect(0, 0, w, h), Rect(0, 0, w, h), toTarget,
+                  Color4B(c.r, c.g, c.b, opacity), BlendFunc::normal());
+}
+
+}  // namespace yard
