@@ -91,6 +91,7 @@ public:
     static MoveTo* create(float d, Vec2 to) { return makeObject<MoveTo>(d, to); }
     bool init(float d, Vec2 to);
     void startWithTarget(Node* t) override;
+    void update(float t) override;   // lands exactly on the point
 
 private:
     Vec2 end_;
@@ -118,6 +119,7 @@ public:
     }
     bool init(float d, Vec2 to, float height, int jumps);
     void startWithTarget(Node* t) override;
+    void update(float t) override;   // lands exactly on the point
 
 private:
     Vec2 end_;

@@ -23,7 +23,12 @@ public:
     void update(float dt);
 
 private:
-    struct Entry { Action* action; Node* target; bool dead; };
+    struct Entry {
+        Action* action;
+        Node* target;
+        bool dead;
+        bool fresh;     // not stepped yet: its first step sets progress 0
+    };
     std::vector<Entry> entries_;    // in order of addition; actions retained
     int depth_ = 0;
     void sweep();

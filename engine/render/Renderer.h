@@ -50,6 +50,7 @@ public:
     Color4B pixel(int x, int yFromBottom) const; // premultiplied; transparent outside
     const Image& image() const { return image_; }
     Image& image() { return image_; }
+    // For the renderer (its pixel labelling is its own: draw through Renderer).
     pixman_image_t* pixman() const { return pix_; }
 
 private:
@@ -84,7 +85,8 @@ public:
     void drawPixman(pixman_image_t* src, int w, int h, Rect srcPx, Rect localRect,
                     const Affine& toTarget, Color4B color, BlendFunc blend,
                     bool flipX = false, bool flipY = false);
-    // Textured triangles (meshes, particles); no texture draws flat colour.
+    // Textured triangles (meshes, particles): `count` vertices, three per triangle;
+    // no texture draws flat colour.
     void drawTriangles(const Texture* tex, const Vertex* v, size_t count, BlendFunc blend);
     // A solid rectangle (units) under a transform.
     void fillRect(Rect localRect, const Affine& toTarget, Color4B color, BlendFunc blend);

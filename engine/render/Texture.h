@@ -26,12 +26,17 @@ public:
     const std::string& name() const { return name_; }
     // Premultiplied alpha of the pixel at (x, y), rows counted from the top; 0 outside.
     uint8_t alphaAt(int x, int y) const;
+    // Pixels (rows from the top) outside which the picture is fully transparent, with
+    // a margin of one pixel; drawing skips the rest. Empty for a clear picture.
+    Rect visibleRect() const { return visible_; }
+    // For the renderer (its pixel labelling is its own: draw it through Renderer).
     pixman_image_t* pixman() const { return pix_; }
 
 private:
     Image image_;
     std::string name_;
     pixman_image_t* pix_ = nullptr;
+    Rect visible_;
 };
 
 class TextureCache {

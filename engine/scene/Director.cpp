@@ -179,6 +179,7 @@ void Director::step(double dt) {
     applySceneChange();
     if (drawing_) drawFrame();
     if (onFrameDrawn) onFrameDrawn();
+    scheduler_->endFrame();
     ReleasePool::shared().drain();
 }
 

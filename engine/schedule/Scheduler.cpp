@@ -23,7 +23,7 @@ void Scheduler::schedule(Node* target, const std::string& key, Callback cb, floa
         }
     }
     timers_.push_back(Timer{target, key, std::move(cb), std::max(0.0, double(interval)),
-                            std::max(0.0, double(delay)), 0.0, repeat, 0, true, false, delay <= 0});
+                            std::max(0.0, double(delay)), 0.0, repeat, 0, !ticked_, false, delay <= 0});
 }
 
 void Scheduler::scheduleOnce(Node* target, const std::string& key, Callback cb, float delay) {
@@ -32,7 +32,7 @@ void Scheduler::scheduleOnce(Node* target, const std::string& key, Callback cb, 
     for (const Timer& t : timers_)
         if (!t.dead && t.target == target && t.key == key) return;
     timers_.push_back(Timer{target, key, std::move(cb), std::max(0.0, double(delay)), 0.0, 0.0, 0, 0,
-                            true, false, true});
+                            !ticked_, false, true});
 }
 
 void Scheduler::unschedule(Node* target, const std::string& key) {
@@ -67,7 +67,8 @@ void Scheduler::unscheduleUpdate(Node* target) {
 
 void Scheduler::tickTimers(float dt) {
     ++depth_;
-    // Timers added by callbacks during this loop are fresh and wait for the next frame.
+    ticked_ = true;
+    // Timers added by callbacks during this loop are not visited until the next frame.
     size_t count = timers_.size();
     for (size_t i = 0; i < count && i < timers_.size(); ++i) {
         if (timers_[i].dead) continue;

@@ -1,6 +1,7 @@
 // Timers per target node: once after a delay, at an interval with a repeat count and
 // a first delay, or every frame; plus the per-frame update of animated nodes.
-// A timer added during a frame starts counting from that frame's time. Asking again
+// A timer counts from the frame it was added in: added before that frame's timers
+// ran, it does not advance in it; added after, it advances from the next frame. Asking again
 // for a once-call whose key is still pending keeps the earlier due time. Callbacks
 // may schedule, cancel, destroy nodes or replace the scene.
 #pragma once
@@ -32,6 +33,8 @@ public:
     void tickTimers(float dt);
     // Calls update(dt) of the animated nodes that are not paused.
     void tickUpdates(float dt);
+    // Ends the frame: timers added from now on start with the next frame's tick.
+    void endFrame() { ticked_ = false; }
 
     size_t timerCount() const;
 
@@ -49,6 +52,7 @@ private:
     std::vector<Timer> timers_;
     std::vector<Node*> updates_;
     int depth_ = 0;        // > 0 while iterating: removals are marked, swept after
+    bool ticked_ = false;  // this frame's timers have run: new ones count from the next
     void sweep();
 };
 

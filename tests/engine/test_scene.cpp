@@ -190,6 +190,18 @@ TEST_F(SceneTest, TimerFromATouchCountsFromThatFrame) {
     EXPECT_EQ(fired, 10 + 60);
 }
 
+TEST_F(SceneTest, TimerFromAnActionCountsFromThatFrame) {
+    Director& d = Director::shared();
+    Layer* layer = nullptr;
+    d.runWithScene(sceneWithLayer(&layer));
+    int fired = 0;
+    layer->runAction(Sequence::create(DelayTime::create(10 / 60.0f), CallFunc::create([&] {
+        layer->scheduleOnce([&](float) { fired = int(d.getFrameCount()); }, 1.0f, "later");
+    })));
+    frames(100);
+    EXPECT_EQ(fired, 11 + 60) << "scheduled in frame 11's action pass";
+}
+
 TEST_F(SceneTest, CallbacksMayCancelOrReplaceTheScene) {
     Director::shared().runWithScene(sceneWithLayer());
     Node* target = Director::shared().getRunningScene();

@@ -1,0 +1,113 @@
+#include "render/Image.h"
+
+#include <spng.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace yard {
+namespace {
+
+// Larger pictures than this are refused before any pixel memory is reserved: no
+// picture of the game comes near, and a forged header must not cost 16 GB.
+constexpr uint32_t kMaxImageSide = 8192;
+// Ancillary chunks (text, profiles) are skipped beyond these sizes.
+constexpr size_t kMaxChunkBytes = 16u << 20;
+constexpr size_t kMaxChunkCacheBytes = 64u << 20;
+
+struct SpngFree {
+    void operator()(spng_ctx* ctx) const { spng_ctx_free(ctx); }
+};
+using SpngCtx = std::unique_ptr<spng_ctx, SpngFree>;
+
+inline uint8_t mulDiv255(unsigned a, unsigned b) {
+    unsigned t = a * b + 128;
+    return uint8_t((t + (t >> 8)) >> 8);
+}
+
+}  // namespace
+
+std::optional<Image> decodePng(const void* data, size_t size) {
+    if (!data || size == 0) return std::nullopt;
+    SpngCtx ctx(spng_ctx_new(0));
+    if (!ctx) return std::nullopt;
+    spng_set_image_limits(ctx.get(), kMaxImageSide, kMaxImageSide);
+    spng_set_chunk_limits(ctx.get(), kMaxChunkBytes, kMaxChunkCacheBytes);
+    if (spng_set_png_buffer(ctx.get(), data, size) != 0) return std::nullopt;
+
+    spng_ihdr ihdr{};
+    if (spng_get_ihdr(ctx.get(), &ihdr) != 0) return std::nullopt;
+    if (ihdr.width == 0 || ihdr.height == 0 || ihdr.width > kMaxImageSide ||
+        ihdr.height > kMaxImageSide)
+        return std::nullopt;
+
+    size_t bytes = 0;
+    if (spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &bytes) != 0) return std::nullopt;
+    if (bytes != size_t(ihdr.width) * ihdr.height * 4) return std::nullopt;
+
+    Image img;
+    img.width = int(ihdr.width);
+    img.height = int(ihdr.height);
+    img.pixels.resize(bytes);
+    if (spng_decode_image(ctx.get(), img.pixels.data(), bytes, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS) != 0)
+        return std::nullopt;
+
+    uint8_t* p = img.pixels.data();
+    for (size_t i = 0; i < bytes; i += 4) {
+        unsigned a = p[i + 3];
+        if (a == 255) continue;
+        p[i] = mulDiv255(p[i], a);
+        p[i + 1] = mulDiv255(p[i + 1], a);
+        p[i + 2] = mulDiv255(p[i + 2], a);
+    }
+    return img;
+}
+
+std::optional<std::string> encodePng(const Image& image) {
+    if (image.empty() || uint32_t(image.width) > kMaxImageSide ||
+        uint32_t(image.height) > kMaxImageSide ||
+        image.pixels.size() != size_t(image.width) * size_t(image.height) * 4)
+        return std::nullopt;
+
+    // Straight alpha for the file; premultiplied values never exceed alpha, so the
+    // rounding here is undone exactly by the premultiplication on decoding.
+    std::vector<uint8_t> straight(image.pixels);
+    for (size_t i = 0; i < straight.size(); i += 4) {
+        unsigned a = straight[i + 3];
+        if (a == 255) continue;
+        if (a == 0) {
+            straight[i] = straight[i + 1] = straight[i + 2] = 0;
+            continue;
+        }
+        for (int k = 0; k < 3; ++k) {
+            unsigned c = (straight[i + k] * 255u + a / 2) / a;
+            straight[i + k] = uint8_t(c > 255 ? 255 : c);
+        }
+    }
+
+    SpngCtx ctx(spng_ctx_new(SPNG_CTX_ENCODER));
+    if (!ctx) return std::nullopt;
+    spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1);
+    spng_ihdr ihdr{};
+    ihdr.width = uint32_t(image.width);
+    ihdr.height = uint32_t(image.height);
+    ihdr.bit_depth = 8;
+    ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
+    if (spng_set_ihdr(ctx.get(), &ihdr) != 0) return std::nullopt;
+    if (spng_encode_image(ctx.get(), straight.data(), straight.size(), SPNG_FMT_PNG,
+                          SPNG_ENCODE_FINALIZE) != 0)
+        return std::nullopt;
+
+    size_t len = 0;
+    int err = 0;
+    void* buf = spng_get_png_buffer(ctx.get(), &len, &err);
+    if (!buf || err != 0) {
+        std::free(buf);
+        return std::nullopt;
+    }
+    std::string out(static_cast<const char*>(buf), len);
+    std::free(buf);
+    return out;
+}
+
+}  // namespace yard
