@@ -1,0 +1,272 @@
+# Every file of the default asset pack, by the plain name the game opens it with.
+#
+# picture(name, width, height, ...)  made from pictures/<stem>.svg at exactly that size
+# skeleton(name, animations=[...], slots=[...], ...)
+#                                    made from skeletons/<name>.py: <name>.json, .atlas, .png;
+#                                    the animations and slots listed are the ones the game asks for
+# particle(name, ...)                made from particles/<name>
+# sound(name, min_seconds=..., ...)  made from sounds/<stem>.sound or .tune
+# font(name, ...)                    copied from the system's Comfortaa Bold
+# written(name)                      a name the game writes itself (never in the pack)
+#
+# shows / used / why are the columns of the asset table in docs/ASSETS.md
+# (python3 tools/build_pack.py --doc-table). Positions are design units of the
+# 1024 x 768 window, origin bottom-left.
+
+# ---------------------------------------------------------------- every activity
+G = "Every activity: frame, settings panel, celebration"
+
+picture("Play_gate.png", 512, 768, group=G,
+        shows="left half of a red barn gate with white cross-braces; mirrored it is the right half",
+        used="gate intro of nine activities: halves at (W/2 ∓ w/2, H/2), window-scaled, sliding apart",
+        why="w is the picture's width and the halves stand at 512 ∓ w/2: 512 wide makes the two halves meet at the centre and cover the 1024 × 768 window exactly")
+picture("View_Next.png", 110, 110, group=G,
+        shows="round green button with a white arrow pointing right",
+        used="next button at (960 + iphonPos, 710), pulsing between scale 0.8 and 1.0",
+        why="at scale 1 it must stay inside the top-right corner: 58 units to the top and 64 to the right edge allow at most 116 × 128")
+picture("hand.png", 100, 120, group=G,
+        shows="a child's pointing hand, fingertip near the picture's centre",
+        used="hand hint of the activities (jump to a point, show, move, hide)",
+        why="the sprite is centred on the hinted point, so the fingertip sits near the centre; about the size of the items it points at (80 to 150 units)")
+picture("rbtbgcloud.png", 360, 190, group=G,
+        shows="a fluffy white cloud with soft blue shading",
+        used="two drifting clouds in the sky backdrop of the activities, the main menu and the level board (scales 0.4 to 1)",
+        why="the clouds turn at x = 1300 and x = −300: half its width (180) keeps it off the window there at every scale used")
+for n, what in (("Setting", "orange gear"), ("Menu", "three bars (back to the menu)"),
+                ("Sound_on", "speaker with sound waves"), ("Sound_off", "grey speaker with a red cross"),
+                ("Music_on", "two musical notes"), ("Music_off", "grey notes with a red cross"),
+                ("Share", "share arrow leaving a box")):
+    picture(n + ".png", 84, 84, group=G,
+            shows="round button: " + what,
+            used="settings panel: gear at (52, 714); the row unfolds to 88/96, 176/192, 264/288, 348/384 units right of it",
+            why="half of 84 keeps the gear 10 units inside the top-left corner, and 84 fits the 88-unit spacing of the unfolded row")
+picture("particle_twinkle.png", 48, 48, group=G,
+        shows="a soft four-pointed white star",
+        used="texture of Glitter.plist",
+        why="particles are drawn at 4 to 52 units; 48 keeps the star crisp at the largest")
+picture("particle_confetti.png", 32, 32, group=G,
+        shows="four paper bits in red, yellow, blue and green around a pink dot",
+        used="texture of FullScreen.plist",
+        why="confetti is drawn at 16 to 40 units")
+picture("particle_ring.png", 128, 128, group=G,
+        shows="a soft white ring",
+        used="texture of Ring_Hint.plist",
+        why="the ring grows to 150 units; 128 keeps its edge smooth")
+picture("Clean_sparkle.png", 64, 64, group=G, embed_only=True,
+        shows="a bright eight-pointed sparkle",
+        used="embedded in Clean.plist (textureImageData); not a file of its own in the pack",
+        why="sparkles are drawn at up to 56 units")
+for n, what in ((1, "the empty glass tube in a wooden frame"), (2, "the fill: creamy milk, revealed from the bottom"),
+                (3, "the cover: glass shine, a tick mark every eighth, a star at the top")):
+    picture("Cow_progressbar%d.png" % n, 64, 420, group=G,
+            shows="vertical progress bar, " + what,
+            used="the shared vertical progress bar: frame, bar-type progress node and cover at one point, e.g. (50 − iphonPos, H/2)",
+            why="at x = 50 and 70 it must stay inside the left edge (half-width 32), and centred at H/2 its top (594) stays under the settings gear (bottom at 672)")
+particle("Glitter.plist", group=G,
+         shows="white-gold stars twinkling (growing, turning, fading) all over the window; only the sky shows them because the ground is drawn over them",
+         used="sky backdrop of the activities, the main menu and the level board, at the window centre",
+         why="emission box ±512 × ±384 around the centre covers the window")
+particle("FullScreen.plist", group=G,
+         shows="confetti of every colour popping up all over the window, spinning and tumbling down for about 4 s",
+         used="the FullScreen celebration at (W/2, H/2), z-order 50",
+         why="born anywhere in a box of ±512 × ±384 around the centre, so it fills the window; 1.2 s of emission at 340 per second")
+particle("Clean.plist", group=G,
+         shows="a short burst of golden sparkles flying out and fading (0.2 s of emission, gone after 1 s); its texture is embedded",
+         used="where something got clean (activities) and on the tapped vignette of the level board",
+         why="sparkles fly about 100 units out, the size of a dirt patch or a vignette")
+particle("Ring_Hint.plist", group=G,
+         shows="a white ring that grows from 30 to 150 units and fades, twice a second, for ever",
+         used="the drop target of a dragged item (activities)",
+         why="150 units is about the size of the targets")
+sound("tap.mp3", group=G, size="0.18 s",
+      shows="a soft wooden tap", used="every button, the Back key", why="short, so quick taps do not pile up")
+sound("button_pressed.mp3", group=G, size="0.39 s",
+      shows="a round 'boop' press with a small rising pop", used="the next button", why="over before the scene changes, 0.4 s after the tap")
+sound("door_open.mp3", group=G, size="2.0 s",
+      shows="a creaking barn door swinging open, ending in a soft wooden knock",
+      used="gate intro (a 2 s SoundAction)", why="the gate slides for 2 s")
+sound("2_menu_toggle_click.mp3", group=G, size="1.3 s",
+      shows="a click followed by a bright rising chime (the 'well done' sound)",
+      used="the FullScreen celebration", why="about as long as the confetti's first burst")
+sound("object_tap_sparkle.mp3", group=G, size="0.84 s",
+      shows="a quick magical sparkle of high bells",
+      used="a vignette tapped on the level board; something made clean in the activities",
+      why="the level board changes scene 0.3 s after the tap; the sparkle may ring on into it")
+sound("gentle-moments.mp3", group=G, min_seconds=60, loop=True, size="64 s",
+      shows="a gentle lullaby in C major: harp melody over soft bells and bass, 24 bars at 90 beats per minute",
+      used="the background music, started once at launch and looping",
+      why="at least a minute so the loop is not tiresome; whole bars, starting and ending in silence, so the loop joins without a click")
+font("Robaga Rounded Bold.ttf", group=G, size="the Comfortaa Bold face",
+     shows="a rounded bold typeface (Comfortaa Bold, SIL Open Font License)",
+     used="text labels of the game", why="the only face the game names")
+written("Image_Save.png")   # the share screenshot, in the writable folder
+
+# ---------------------------------------------------------------- main menu
+G = "Main menu"
+
+sound("title.mp3", group=G, size="1.5 s",
+      shows="a cheerful plucked run up to a bright chord", used="main menu: at set-up and when the title is tapped",
+      why="about the length of the title's Tap (1.6 s)")
+picture("mssky.png", 1024, 768, group=G,
+        shows="blue sky, deeper at the top, paling to the horizon",
+        used="main menu at (512, 634), window-scaled; level board at (512, 624) and again one width to its right",
+        why="a full-window picture; placed 250 units up, it reaches from y = 250 to the top, below the horizon of both grounds")
+picture("msbg.png", 1024, 768, group=G,
+        shows="the farm: green hills, a red barn, a fence and a path; the sky part is transparent",
+        used="main menu background at (512, 384), window-scaled",
+        why="full-window picture")
+picture("msmusicoff.png", 130, 130, group=G,
+        shows="the switch in its 'off' look (never seen: it lies behind the sky)",
+        used="touch areas of the sound switch (274.39, 269.19) and the music switch (717.66, 267.69)",
+        why="its box is the tap area, so it is the size of the switch pictures of Play_Button (130 × 130)")
+picture("msplaybtn.png", 190, 190, group=G,
+        shows="the play button (never seen: it lies behind the sky)",
+        used="touch area of the play button at (498.52, 346.06)",
+        why="its box is the tap area, so it is the size of the play button of Play_Button (190 × 190)")
+picture("msbushlrft.png", 260, 150, group=G,
+        shows="a round green bush with flowers",
+        used="bottom-left corner at (100 − iphonPos, 60)",
+        why="from (100, 60) it must reach past the left and bottom edges: half-width 130 > 100 and half-height 75 > 60")
+picture("msbushright.png", 280, 150, group=G,
+        shows="a round green bush with flowers, taller on the right",
+        used="bottom-right corner at (900 + iphonPos, 50)",
+        why="from (900, 50) it must reach past the right and bottom edges: half-width 140 > 124 and half-height 75 > 50")
+picture("more.png", 90, 90, group=G,
+        shows="round purple button with four coloured squares (more games)",
+        used="more button at (49.76 − iphonPos, 711.46)",
+        why="half of 90 keeps it inside the top-left corner (4.76 units to the left edge, 11.5 to the top)")
+skeleton("Windmill", animations=["Tap2"], extra_animations=["Idle"], group=G, size="166 × 272 units (× 0.8 in the menu)",
+         shows="a wooden windmill with a red cap and four lattice sails",
+         used="main menu at (60, 495), scale 0.8, 'Tap2' looping (the sails turn once in 4 s)",
+         why="its foot hides behind the left hill of msbg; the hub stands at y = 609 and the sails end below the more button")
+skeleton("Title", animations=["Entry", "Idle", "Tap"], group=G, size="668 × 198 units",
+         shows="the word FARMYARD in chunky coloured letters on a wooden banner",
+         used="main menu at (512, 449): 'Entry' (1.9 s) once then 'Idle' looping; 'Tap' (1.6 s) when tapped; its box is the title's tap area",
+         why="the banner spans x = 178 to 846 and y = 549 to 747 of the window: above the play button, right of the windmill")
+skeleton("Main_Screen_Hen", animations=["Idle", "Tap"], extra_animations=["Idle_EB"], group=G, size="143 × 159 units",
+         shows="a white hen with a red comb",
+         used="main menu at (512, 459); the drawing is moved so that she stands at (860, 300), before the barn; 'Tap' (1.6 s) flaps and hops",
+         why="fits between the music switch and the barn's right wall")
+skeleton("Play_Button", animations=["Idle2", "Tap1"],
+         slots=["Sound_On", "Sound_On2", "Sound_On3", "Sound_Off", "Sound_Off2", "Sound_Off3",
+                "Music_On", "Music_On2", "Music_On3", "Music_Off", "Music_Off2", "Music_Off3"],
+         group=G, size="573 × 239 units",
+         shows="a big green play button, the sound switch on its left and the music switch on its right, each switch state as three slots (disc, icon, mark)",
+         used="main menu at (512, 90); the switch slots are shown and hidden by the sound and music flags",
+         why="the button and the switches stand over the touch areas: play at (498.52, 346.06), sound at (274.39, 269.19), music at (717.66, 267.69)")
+
+# ---------------------------------------------------------------- level board
+G = "Level board"
+
+picture("Level_bg.png", 1336, 768, group=G,
+        shows="the wide farm meadow with paths, trees and flowers; the sky part is transparent",
+        used="fixed background at (512, 384); the board's ground at (662, 384) and mirrored to its right",
+        why="the board shows board x = 0 to 1334 (dragged to −310) and −3.7 to 1361.7 on the wide layout: from x = 662 the picture must reach x = −3.7, so 2 × 665.7 → 1336; the mirrored copy continues it seamlessly")
+picture("Home.png", 90, 90, group=G,
+        shows="round orange button with a white house",
+        used="home button at (60 − iphonPos, 720)",
+        why="half of 90 keeps it inside the top-left corner (3 units to the top)")
+for n, word, anchor in (("Farm", "FARM", "0.9, 0.1"), ("Horse", "HORSE", "0.2, 0.1"), ("Cow", "COW", "0.9, 0.1"),
+                        ("Egg", "EGGS", "0.1, 0.1"), ("Pig", "PIG", "0.1, 0.1"), ("BoyDirt", "MUD", "0.1, 0.1"),
+                        ("Rabbit", "BUNNY", "0.9, 0.1"), ("BoyBath", "BATH", "0.9, 0.1"), ("Sheep", "SHEEP", "0.1, 0.1")):
+    picture("Level_board_%s.png" % n, 108, 68, group=G,
+            shows="a wooden signboard on two posts reading " + word,
+            used="signboard of the %s vignette (anchor %s), popping up from scale Y 0" % (n, anchor),
+            why="108 wide keeps the Horse and Cow signboards (anchors 0.2 and 0.9, 191 units apart) from overlapping; low enough to hide little of the vignette it stands before; no tap target")
+picture("Level_farm.png", 300, 190, group=G,
+        shows="a ploughed field with rows of carrots, cabbages and a scarecrow",
+        used="Farm vignette and tap target at (266.4, 501.81); the walking cow crosses it between x = 235 and 355",
+        why="wide enough for the cow's 120-unit walk plus the cow, from x = 116 to 416")
+picture("Level_horseback.png", 230, 200, group=G,
+        shows="the back of a small wooden stable (roof and back wall)",
+        used="Horse vignette at (667.25, 581.68), behind the horse",
+        why="frames the horse (130 × 133, standing 31 units above (657.25, 496.68)) with room for the roof")
+picture("Level_horsefront.png", 230, 200, group=G,
+        shows="the stable's front posts and half-door",
+        used="Horse vignette at (667.25, 581.68), in front of the horse; its box is the tap target",
+        why="same box as the back, so the whole stable is the tap area")
+picture("Level_cow_back.png", 240, 200, group=G,
+        shows="the back of a cow pen: back rails and a heap of hay",
+        used="Cow vignette at (988.22, 542.74), behind the eating cow",
+        why="frames the cow (169 × 133, standing at (987.22, 487.83))")
+picture("Level_cow_front.png", 240, 200, group=G,
+        shows="the pen's front rails",
+        used="Cow vignette at (988.22, 542.74), in front of the cow; its box is the tap target",
+        why="same box as the back")
+picture("Level_cow_water.png", 110, 60, group=G,
+        shows="a wooden water trough",
+        used="Cow vignette at (1083.22, 452.74)",
+        why="sits at the pen's front right corner")
+picture("Level_henhouse.png", 190, 200, group=G,
+        shows="a red henhouse on stilts with a round door, a perch and a ramp",
+        used="Egg vignette and tap target at (473.06, 358.54); hens at (526.48, 403.97) and (572.4, 288.62)",
+        why="from x = 378 to 568, clear of the bath boy on its right; the hens stand at its right edge")
+picture("Level_pig_mud.png", 250, 140, group=G,
+        shows="a muddy puddle with splashes",
+        used="Pig vignette and tap target at (181.05, 206.29); the pig stands in it at (163.08, 171.35)",
+        why="holds the pig (119 × 82) with mud around it")
+picture("Boy_mud.png", 220, 220, group=G,
+        shows="a big mud puddle with splashes in its lower half",
+        used="muddy-boy vignette and tap target at (618.83, 159.87), under the boy",
+        why="its box is the tap area, tall enough to hold the standing boy (125 units, boots 18 above the node)")
+picture("Level_rabbitback.png", 220, 170, group=G,
+        shows="a grassy bank with a rabbit hole",
+        used="Rabbit vignette at (1004.69, 207.79), behind the rabbit",
+        why="frames the rabbit with its basket and carrots")
+picture("Level_rabbitfront.png", 220, 170, group=G,
+        shows="clumps of grass and flowers in the front corners",
+        used="Rabbit vignette at (1004.69, 207.79); its box is the tap target",
+        why="same box as the back")
+picture("Level_carrotbasket.png", 90, 80, group=G,
+        shows="a wicker basket full of carrots",
+        used="Rabbit vignette at (924.69, 207.79)",
+        why="stands beside the rabbit")
+picture("Level_carrot.png", 64, 24, group=G,
+        shows="one carrot with green leaves",
+        used="Rabbit vignette at (979.69, 207.79) turned 170°, and at (1034.69, 177.79)",
+        why="a carrot about half the rabbit's size")
+picture("Level_sheepback.png", 260, 200, group=G,
+        shows="a green field with the back rails of a sheep pen",
+        used="Sheep vignette at (1201.46, 360.03), behind four sheep",
+        why="holds four sheep (92 × 66 each) between x = 1130 and 1300")
+picture("Level_sheepfront.png", 260, 200, group=G,
+        shows="the pen's front rails",
+        used="Sheep vignette at (1201.46, 360.03); its box is the tap target",
+        why="same box as the back")
+skeleton("LS_Farm_Cow", animations=["Tap"], extra_animations=["Idle", "Idle_EB"], group=G, size="122 × 96 units",
+         shows="a black-and-white cow; 'Tap' (1.2 s) is a walk on the spot",
+         used="Farm vignette at (235, 490); the scene walks it 120 units to and fro in 2.4 s, turning it round",
+         why="a cow to the field's scale; two steps of 'Tap' per 2.4 s crossing")
+skeleton("LS_Horse", animations=["Idle", "Pain", "Tap"], extra_animations=["Idle_EB"], group=G, size="130 × 133 units",
+         shows="a chestnut horse; 'Pain' (2.2 s) lifts a sore hoof, 'Tap' (2 s) rears and neighs",
+         used="Horse vignette at (657.25, 496.68), every 8 s 'Pain' or 'Tap'",
+         why="fits the stable; the drawing stands 31 units above the node, on the straw and clear of the Horse signboard")
+skeleton("LS_Eat_Cow", animations=["Idle", "Ignore"], extra_animations=["Idle_EB"], group=G, size="169 × 133 units",
+         shows="a black-and-white cow munching hay ('Idle', 1.6 s); 'Ignore' (2.2 s) lifts and shakes its head",
+         used="Cow vignette at (987.22, 487.83), 'Ignore' every 6 s",
+         why="fills the pen between its back and front rails")
+skeleton("LS_Dirty_Boy_Character", animations=["Idle", "Tap2"], extra_animations=["Idle_EB"], group=G, size="59 × 125 units",
+         shows="a boy in red shirt, dungarees and yellow wellies, spattered with mud (mud slots); 'Tap2' (1.6 s) jumps with arms up",
+         used="muddy-boy vignette at (618.83, 159.87), 'Tap2' every 8 s",
+         why="stands in the puddle of Boy_mud.png, lifted 18 units so the BoyDirt signboard in front hides only his boots")
+skeleton("LS_Hen", animations=["Idle", "Tap2", "Jump"], extra_animations=["Idle_EB"], group=G, size="70 × 77 units",
+         shows="a white hen; 'Tap2' (1.4 s) pecks twice, 'Jump' (1 s) hops flapping",
+         used="two hens of the Egg vignette at (526.48, 403.97), on the henhouse's perch, and (572.4, 288.62), by its ramp",
+         why="hens to the henhouse's scale")
+skeleton("LS_Pig", animations=["Idle", "Tap2"], extra_animations=["Idle_EB"], group=G, size="119 × 82 units",
+         shows="a muddy pink pig; 'Tap2' (1.6 s) bounces twice, tail spinning",
+         used="Pig vignette at (163.08, 171.35), 'Tap2' every 7 s",
+         why="stands inside the puddle of Level_pig_mud.png")
+skeleton("LS_Rabbit", animations=["Idle", "Jump"], extra_animations=["Idle_EB"], group=G, size="60 × 103 units",
+         shows="a grey rabbit with long ears; 'Jump' (1.1 s) hops 70 units",
+         used="Rabbit vignette at (1004.69, 207.79), 'Jump' every 8 s",
+         why="sits 28 units below the node, so its ears stay inside the tap box of Level_rabbitfront.png")
+skeleton("LS_Bath_Boy", animations=["Idle", "Toy_Duck", "Toy_Ball"], extra_animations=["Idle_EB"], group=G,
+         size="150 × 144 units",
+         shows="the boy in a foamy tub; 'Toy_Duck' (2.2 s) a rubber duck pops up, 'Toy_Ball' (2 s) he throws a ball up; the toys' slots are empty otherwise",
+         used="bath vignette at (733.14, 309.12); its box is the tap target",
+         why="moved 40 units left and 30 down of the node, between the henhouse and the BoyBath signboard")
+skeleton("LS_Sheep", animations=["Idle", "Tap", "Tap3"], extra_animations=["Idle_EB"], group=G, size="92 × 66 units",
+         shows="a woolly sheep with a dark face; 'Tap' (1.2 s) hops, 'Tap3' (1.6 s) bleats",
+         used="four sheep of the Sheep vignette (one mirrored)",
+         why="four fit the pen; lifted 30 units so the Sheep signboard hides none of them")
