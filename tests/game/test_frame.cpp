@@ -298,7 +298,8 @@ TEST_F(FrameTest, EveryVisitStartsFromScratch) {
     step();
     Frame_Yard* again = runningActivity();
     ASSERT_NE(again, nullptr);
-    EXPECT_NE(again, act);
+    // The old visit is freed, so the new one may well reuse its address: what tells
+    // them apart is the fresh state.
     EXPECT_TRUE(again->isGateOpening());
     EXPECT_EQ(again->nextButton()->getScale(), 0);
     EXPECT_EQ(again->settingPanel()->openState(), 0);
