@@ -1,0 +1,131 @@
+#include "Options.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <string_view>
+
+#include "SceneRegistry.h"
+
+namespace {
+
+bool parseSize(const std::string& s, yard::Size& size) {
+    const size_t x = s.find_first_of("xX");
+    if (x == std::string::npos) return false;
+    char* end = nullptr;
+    errno = 0;
+    const long w = std::strtol(s.c_str(), &end, 10);
+    if (end != s.c_str() + x) return false;
+    const long h = std::strtol(s.c_str() + x + 1, &end, 10);
+    if (*end != '\0' || errno) return false;
+    // Render targets of the engine stop at 8192 pixels a side.
+    if (w < 1 || h < 1 || w > 8192 || h > 8192) return false;
+    size = yard::Size(float(w), float(h));
+    return true;
+}
+
+bool parseSeed(const std::string& s, uint64_t& seed) {
+    if (s.empty() || s[0] == '-') return false;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long v = std::strtoull(s.c_str(), &end, 0);
+    if (*end != '\0' || errno) return false;
+    seed = v;
+    return true;
+}
+
+}  // namespace
+
+const char* usageText() {
+    return "usage: farm [--size WxH] [--scene NAME] [--seed N] [--assets DIR] [--writable DIR]\n"
+           "            [--headless --script FILE [--out DIR]] [--fullscreen] [--record FILE]\n"
+           "  --size WxH        window size in pixels (default 1024x768)\n"
+           "  --scene NAME      start in that scene class instead of the main menu\n"
+           "  --seed N          seed of the game's random source (default: fresh)\n"
+           "  --assets DIR      the asset pack (default: the pack built with the game)\n"
+           "  --writable DIR    the writable directory (default: the user's data folder)\n"
+           "  --headless        no window, no sound device: run --script FILE and exit\n"
+           "  --out DIR         where shot and dump write relative names (default: .)\n"
+           "  --fullscreen      open the window full screen (F11 toggles)\n"
+           "  --record FILE     write the session's input as a replayable script\n";
+}
+
+std::optional<Options> parseOptions(int argc, const char* const* argv, std::string& error) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        std::string inlineValue;
+        bool hasInline = false;
+        if (arg.rfind("--", 0) == 0) {
+            const size_t eq = arg.find('=');
+            if (eq != std::string::npos) {
+                inlineValue = arg.substr(eq + 1);
+                arg.resize(eq);
+                hasInline = true;
+            }
+        }
+        auto takeValue = [&](std::string& v) {
+            if (hasInline) {
+                v = inlineValue;
+                return true;
+            }
+            if (i + 1 >= argc) {
+                error = arg + " needs a value";
+                return false;
+            }
+            v = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--help" || arg == "-h") {
+            o.help = true;
+        } else if (arg == "--headless") {
+            o.headless = true;
+        } else if (arg == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (arg == "--size") {
+            if (!takeValue(v)) return std::nullopt;
+            if (!parseSize(v, o.window)) {
+                error = "--size wants WxH in pixels (1 to 8192 each), not '" + v + "'";
+                return std::nullopt;
+            }
+        } else if (arg == "--seed") {
+            if (!takeValue(v)) return std::nullopt;
+            uint64_t seed = 0;
+            if (!parseSeed(v, seed)) {
+                error = "--seed wants a non-negative integer, not '" + v + "'";
+                return std::nullopt;
+            }
+            o.seed = seed;
+        } else if (arg == "--scene") {
+            if (!takeValue(o.scene)) return std::nullopt;
+        } else if (arg == "--assets") {
+            if (!takeValue(o.assets)) return std::nullopt;
+        } else if (arg == "--writable") {
+            if (!takeValue(o.writable)) return std::nullopt;
+        } else if (arg == "--script") {
+            if (!takeValue(o.script)) return std::nullopt;
+        } else if (arg == "--out") {
+            if (!takeValue(o.out)) return std::nullopt;
+        } else if (arg == "--record") {
+            if (!takeValue(o.record)) return std::nullopt;
+        } else {
+            error = "unknown argument '" + arg + "'";
+            return std::nullopt;
+        }
+    }
+    if (o.help) return o;
+    if (!o.script.empty()) o.headless = true;   // a script is only ever run headless
+    if (o.headless && o.script.empty()) {
+        error = "--headless needs --script FILE";
+        return std::nullopt;
+    }
+    if (o.headless && !o.record.empty()) {
+        error = "--record is for the desktop window; a headless run already has its script";
+        return std::nullopt;
+    }
+    if (!o.scene.empty() && !SceneRegistry::shared().has(o.scene)) {
+        error = "unknown scene '" + o.scene + "'; known scenes: " + SceneRegistry::shared().namesText();
+        return std::nullopt;
+    }
+    return o;
+}

@@ -1,0 +1,28 @@
+// The `farm` command line: window size, first scene, seed, folders, and whether to
+// open a window or run a script headless.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "base/Math.h"
+
+struct Options {
+    yard::Size window{1024, 768};     // pixels, as the layout decision sees them
+    std::string scene;                // empty: the main menu
+    std::optional<uint64_t> seed;     // empty: a fresh seed
+    std::string assets;               // empty: the pack built with the game
+    std::string writable;             // empty: the user's data folder
+    bool headless = false;
+    std::string script;
+    std::string out;                  // empty: the current folder
+    bool fullscreen = false;
+    std::string record;
+    bool help = false;
+};
+
+// Parses argv; on a bad argument returns nullopt with the reason in `error`. The
+// scene name is checked against the scenes built into the game.
+std::optional<Options> parseOptions(int argc, const char* const* argv, std::string& error);
+
+const char* usageText();

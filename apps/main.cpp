@@ -1,0 +1,78 @@
+// farm: the game on the desktop (a window with sound) or headless, playing a
+// script and writing shots and state dumps (see docs: the runner's contract).
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "Options.h"
+#include "Runner.h"
+#include "Script.h"
+#include "Session.h"
+#include "audio/RecordingAudio.h"
+#include "io/FileUtils.h"
+#include "Mp3Length.h"
+#include "platform/recorder/RecordingHost.h"
+#include "scene/Director.h"
+
+#ifdef FARM_HAVE_PLAYER
+#include "Player.h"
+#endif
+
+namespace {
+
+double gameTime() {
+    yard::Director* d = yard::Director::instanceOrNull();
+    return d ? d->getTime() : 0.0;
+}
+
+int runHeadless(const Options& options) {
+    auto text = yard::FileUtils::shared().readFile(options.script);
+    if (!text) {
+        std::fprintf(stderr, "farm: cannot read the script %s\n", options.script.c_str());
+        return 2;
+    }
+    std::string error;
+    std::optional<Script> script = parseScript(*text, options.script, error);
+    if (!script) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+
+    auto audio = std::make_unique<yard::RecordingAudio>();
+    audio->setClock(gameTime);
+    audio->setLengthLookup(soundLength);
+    auto host = std::make_unique<yard::RecordingHost>();
+    host->setClock(gameTime);
+
+    Session session(options, std::move(audio), std::move(host));
+    session.launch();
+    RunResult result = runScript(*script, session.app(), options.out);
+    if (!result.ok) {
+        std::fprintf(stderr, "%s\n", result.error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    std::optional<Options> options = parseOptions(argc, argv, error);
+    if (!options) {
+        std::fprintf(stderr, "farm: %s\n%s", error.c_str(), usageText());
+        return 2;
+    }
+    if (options->help) {
+        std::fputs(usageText(), stdout);
+        return 0;
+    }
+    if (options->headless) return runHeadless(*options);
+#ifdef FARM_HAVE_PLAYER
+    return runPlayer(*options);
+#else
+    std::fprintf(stderr, "farm: this build has no desktop player (SDL2 was not found); "
+                         "run headless: farm --headless --script FILE [--out DIR]\n");
+    return 3;
+#endif
+}

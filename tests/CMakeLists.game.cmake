@@ -1,0 +1,51 @@
+# The game's tests: game_tests (GTest, in-process and through the built `farm`),
+# the runner on every script in tests/game/scripts/, and the desktop player under
+# Xvfb with SDL's disk audio driver.
+if(NOT TARGET farm_game OR NOT TARGET farm)
+  return()
+endif()
+
+farm_test_binary(game_tests game farm_game farm_runner)
+if(TARGET game_tests)
+  target_compile_definitions(game_tests PRIVATE FARM_BINARY="$<TARGET_FILE:farm>")
+  add_dependencies(game_tests farm)
+endif()
+
+# Every script must run to its end. A script's first lines may name extra command
+# line arguments: "# args: --size 1280x720 --seed 7".
+set(GAME_TEST_OUT ${CMAKE_CURRENT_BINARY_DIR}/game-out)
+file(GLOB GAME_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/game/scripts/*.farm)
+foreach(script ${GAME_SCRIPTS})
+  get_filename_component(name ${script} NAME_WE)
+  file(STRINGS ${script} arg_lines REGEX "^# args:")
+  set(extra "")
+  foreach(line ${arg_lines})
+    string(REGEX REPLACE "^# args:[ ]*" "" args "${line}")
+    separate_arguments(args UNIX_COMMAND "${args}")
+    list(APPEND extra ${args})
+  endforeach()
+  add_test(NAME game_script_${name}
+    COMMAND farm --headless --script ${script} --out ${GAME_TEST_OUT}/${name}
+            --writable ${GAME_TEST_OUT}/${name}/writable ${extra})
+endforeach()
+
+# The desktop player in a virtual X server: a frame on screen, a click as a touch,
+# Escape as Back, a clean quit; and the sound it mixes, written by the disk driver.
+find_program(XVFB Xvfb)
+find_package(Python3 COMPONENTS Interpreter)
+if(XVFB AND Python3_FOUND)
+  set(player_env "FARM_PACK_DIR=${FARM_PACK_DIR}")
+  if(FARM_SANITIZE)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libasan.so
+                    OUTPUT_VARIABLE asan_runtime OUTPUT_STRIP_TRAILING_WHITESPACE)
+    list(APPEND player_env "FARM_ASAN_RUNTIME=${asan_runtime}")
+  endif()
+  foreach(mode window sound nosound nodisplay)
+    add_test(NAME game_player_${mode}
+      COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/game/player_test.py ${mode}
+              $<TARGET_FILE:farm> ${GAME_TEST_OUT}/player_${mode})
+    set_tests_properties(game_player_${mode} PROPERTIES TIMEOUT 120 ENVIRONMENT "${player_env}")
+  endforeach()
+else()
+  message(STATUS "tests: Xvfb or python3 missing; the desktop player tests are skipped")
+endif()

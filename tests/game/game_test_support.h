@@ -1,0 +1,156 @@
+// Shared helpers of the game tests: a fresh game world per test (director, globals,
+// recording audio and host on the game clock, a writable folder of its own), frames,
+// captured log lines, and running the built `farm` binary.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+#include "Globals.h"
+#include "audio/RecordingAudio.h"
+#include "base/Log.h"
+#include "io/FileUtils.h"
+#include "io/KeyValueStore.h"
+#include "platform/HostBridge.h"
+#include "platform/recorder/RecordingHost.h"
+#include "render/Texture.h"
+#include "scene/Director.h"
+#include "skeleton/SkeletonCache.h"
+
+namespace game::test {
+
+inline double gameTime() {
+    yard::Director* d = yard::Director::instanceOrNull();
+    return d ? d->getTime() : 0.0;
+}
+
+// A fresh folder under $FARM_TEST_OUT (or /tmp), removed with what it holds.
+class TempDir {
+public:
+    TempDir() {
+        const char* out = std::getenv("FARM_TEST_OUT");
+        std::string base = out && *out ? out : "/tmp";
+        std::filesystem::create_directories(base);
+        std::string pattern = base + "/farm-game-XXXXXX";
+        if (!mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed under " << base;
+        path_ = pattern;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+inline void writeFile(const std::string& path, const std::string& bytes) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+inline std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// Collects warning and error lines while it lives (info lines pass through).
+class LogCapture {
+public:
+    LogCapture() {
+        yard::setLogSink([this](yard::LogLevel level, const std::string& line) {
+            if (level >= yard::LogLevel::Warning) lines.push_back(line);
+        });
+    }
+    ~LogCapture() { yard::setLogSink(nullptr); }
+    bool contains(const std::string& part) const {
+        for (const auto& l : lines)
+            if (l.find(part) != std::string::npos) return true;
+        return false;
+    }
+    std::vector<std::string> lines;
+};
+
+// Everything a test of the game touches starts fresh: the director, the globals, the
+// caches, a recording audio backend and host on the game clock, and a writable
+// folder of the test's own (asset pack: the one built with the game, if any).
+class GameWorld : public ::testing::Test {
+protected:
+    void SetUp() override {
+        yard::Director::resetShared();
+        resetGlobals();
+        yard::FileUtils& files = yard::FileUtils::shared();
+        files.setAssetRoot(FARM_PACK_DIR);
+        files.setWritableDir(writable.path());
+        files.setSearchPaths({});
+        yard::KeyValueStore::shared().open("");
+        auto a = std::make_unique<yard::RecordingAudio>();
+        a->setClock(gameTime);
+        audio = a.get();
+        yard::AudioEngine::install(std::move(a));
+        auto h = std::make_unique<yard::RecordingHost>();
+        h->setClock(gameTime);
+        host = h.get();
+        yard::HostBridge::install(std::move(h));
+    }
+    void TearDown() override {
+        yard::Director::resetShared();
+        yard::AudioEngine::install(nullptr);
+        yard::HostBridge::install(nullptr);
+        yard::SkeletonCache::shared().clear();
+        yard::TextureCache::shared().clear();
+        yard::KeyValueStore::shared().clear();
+    }
+
+    static void frames(int n) {
+        for (int i = 0; i < n; ++i) yard::Director::shared().step(1.0 / 60);
+    }
+    // The audio log entries with this op, oldest first.
+    std::vector<yard::RecordingAudio::Call> calls(const std::string& op) const {
+        std::vector<yard::RecordingAudio::Call> out;
+        for (const auto& c : audio->log())
+            if (c.op == op) out.push_back(c);
+        return out;
+    }
+
+    TempDir writable;
+    yard::RecordingAudio* audio = nullptr;   // owned by the audio engine slot
+    yard::RecordingHost* host = nullptr;     // owned by the host bridge slot
+};
+
+// What a run of the built binary printed and how it ended.
+struct FarmRun {
+    int status = -1;
+    std::string out, err;
+};
+
+// Runs `farm` with the arguments (each one quoted for the shell).
+inline FarmRun runFarm(const std::vector<std::string>& args, const std::string& workDir) {
+    TempDir capture;
+    std::string cmd = "cd '" + workDir + "' && '" FARM_BINARY "'";
+    for (const auto& a : args) cmd += " '" + a + "'";
+    cmd += " >'" + (capture / "out") + "' 2>'" + (capture / "err") + "'";
+    FarmRun r;
+    const int raw = std::system(cmd.c_str());
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = readFile(capture / "out");
+    r.err = readFile(capture / "err");
+    return r;
+}
+
+}  // namespace game::test

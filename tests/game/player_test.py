@@ -1,0 +1,529 @@
+#!/usr/bin/env python3
+"""The desktop player, for real: in a virtual X server (Xvfb) and with SDL's disk
+audio driver writing what the player mixes.
+
+    player_test.py MODE FARM_BINARY OUT_DIR
+
+window     a frame is on screen, a click arrives as a touch and Escape as Back (both
+           in the recorded script, which the headless runner then replays), and the
+           player quits cleanly (through the exit dialog when the main menu asks).
+sound      the first seconds of the main menu are not silent: the music and
+           "title.mp3" are both in the mix.
+nosound    without a sound device the game plays on after exactly one warning.
+nodisplay  without a display the player says so in one line and how to run headless.
+
+Input goes through the X test extension, pictures come back with XGetImage, both
+through ctypes on the system's libX11 and libXtst.
+"""
+import array
+import ctypes
+import glob
+import math
+import os
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import zlib
+
+WINDOW_NAME = b"SampleProject"
+
+
+def fail(message):
+    print("FAIL: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+# ---------------------------------------------------------------- test assets
+
+def write_png(path, width, height, rgba):
+    row = bytes([0]) + bytes(rgba) * width
+    raw = row * height
+
+    def chunk(tag, data):
+        return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
+
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n")
+        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)))
+        f.write(chunk(b"IDAT", zlib.compress(raw, 9)))
+        f.write(chunk(b"IEND", b""))
+
+
+def write_tone(path, seconds, hertz):
+    subprocess.run(["sox", "-n", "-r", "44100", "-c", "2", path, "synth", str(seconds), "sine", str(hertz),
+                    "vol", "0.6"], check=True)
+
+
+# The music is a low tone, "title.mp3" a high one, so the mix shows both.
+MUSIC_HZ, TITLE_HZ = 220.0, 1320.0
+
+
+def make_overrides(folder, sounds):
+    """Files in the writable folder are found before the pack's."""
+    os.makedirs(folder, exist_ok=True)
+    write_png(os.path.join(folder, "msbg.png"), 1024, 768, (255, 128, 0, 255))   # full window
+    if sounds:
+        write_tone(os.path.join(folder, "gentle-moments.mp3"), 30, MUSIC_HZ)
+        write_tone(os.path.join(folder, "title.mp3"), 3, TITLE_HZ)
+
+
+# ---------------------------------------------------------------- X11 through ctypes
+
+class XImage(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.c_void_p), ("byte_order", ctypes.c_int),
+                ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int)]
+
+
+class X:
+    def __init__(self, display):
+        self.x = ctypes.CDLL("libX11.so.6")
+        self.t = ctypes.CDLL("libXtst.so.6")
+        self.x.XOpenDisplay.restype = ctypes.c_void_p
+        self.x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.dpy = self.x.XOpenDisplay(display.encode())
+        if not self.dpy:
+            fail("cannot open the X display " + display)
+        for name, res, args in [
+            ("XDefaultRootWindow", ctypes.c_ulong, [ctypes.c_void_p]),
+            ("XQueryTree", ctypes.c_int, [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                                          ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_void_p),
+                                          ctypes.POINTER(ctypes.c_uint)]),
+            ("XFetchName", ctypes.c_int, [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_char_p)]),
+            ("XGetGeometry", ctypes.c_int, [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong)]
+             + [ctypes.POINTER(ctypes.c_int)] * 2 + [ctypes.POINTER(ctypes.c_uint)] * 4),
+            ("XTranslateCoordinates", ctypes.c_int, [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int,
+                                                     ctypes.c_int, ctypes.POINTER(ctypes.c_int),
+                                                     ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong)]),
+            ("XGetImage", ctypes.POINTER(XImage), [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                                   ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]),
+            ("XStringToKeysym", ctypes.c_ulong, [ctypes.c_char_p]),
+            ("XKeysymToKeycode", ctypes.c_ubyte, [ctypes.c_void_p, ctypes.c_ulong]),
+            ("XSetInputFocus", ctypes.c_int, [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]),
+            ("XSync", ctypes.c_int, [ctypes.c_void_p, ctypes.c_int]),
+            ("XFree", ctypes.c_int, [ctypes.c_void_p]),
+            ("XSetErrorHandler", ctypes.c_void_p, [ctypes.c_void_p]),
+            ("XResizeWindow", ctypes.c_int, [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_uint, ctypes.c_uint]),
+            ("XInternAtom", ctypes.c_ulong, [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]),
+            ("XChangeProperty", ctypes.c_int, [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong,
+                                               ctypes.c_int, ctypes.c_int, ctypes.c_void_p, ctypes.c_int]),
+        ]:
+            f = getattr(self.x, name)
+            f.restype, f.argtypes = res, args
+        # A window that goes away between listing and asking is not an error here.
+        self._handler = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(lambda d, e: 0)
+        self.x.XSetErrorHandler(ctypes.cast(self._handler, ctypes.c_void_p))
+        self.t.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int,
+                                                ctypes.c_ulong]
+        self.t.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self.t.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self.root = self.x.XDefaultRootWindow(self.dpy)
+
+    def windows(self):
+        """(window, name) of every window, depth first."""
+        out, todo = [], [self.root]
+        while todo:
+            w = todo.pop()
+            root, parent = ctypes.c_ulong(), ctypes.c_ulong()
+            children, n = ctypes.c_void_p(), ctypes.c_uint()
+            if not self.x.XQueryTree(self.dpy, w, ctypes.byref(root), ctypes.byref(parent), ctypes.byref(children),
+                                     ctypes.byref(n)):
+                continue
+            ids = ctypes.cast(children, ctypes.POINTER(ctypes.c_ulong))
+            kids = [ids[i] for i in range(n.value)]
+            if children:
+                self.x.XFree(children)
+            for k in kids:
+                name = ctypes.c_char_p()
+                title = b""
+                if self.x.XFetchName(self.dpy, k, ctypes.byref(name)) and name.value is not None:
+                    title = name.value
+                out.append((k, title))
+                todo.append(k)
+        return out
+
+    def geometry(self, w):
+        root = ctypes.c_ulong()
+        x, y = ctypes.c_int(), ctypes.c_int()
+        width, height, border, depth = ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint()
+        if not self.x.XGetGeometry(self.dpy, w, ctypes.byref(root), ctypes.byref(x), ctypes.byref(y),
+                                   ctypes.byref(width), ctypes.byref(height), ctypes.byref(border),
+                                   ctypes.byref(depth)):
+            return None
+        ax, ay, child = ctypes.c_int(), ctypes.c_int(), ctypes.c_ulong()
+        self.x.XTranslateCoordinates(self.dpy, w, self.root, 0, 0, ctypes.byref(ax), ctypes.byref(ay),
+                                     ctypes.byref(child))
+        return ax.value, ay.value, width.value, height.value
+
+    def pixels(self, w, width, height):
+        """(r, g, b) tuples of the window's picture, sampled on a grid."""
+        img = self.x.XGetImage(self.dpy, w, 0, 0, width, height, 0xFFFFFFFF, 2)   # ZPixmap
+        if not img:
+            return []
+        im = img.contents
+        data = ctypes.string_at(im.data, im.bytes_per_line * im.height)
+        out = []
+        if im.bits_per_pixel != 32:
+            return out
+        for y in range(0, im.height, 8):
+            for x in range(0, im.width, 8):
+                b, g, r = data[y * im.bytes_per_line + x * 4: y * im.bytes_per_line + x * 4 + 3]
+                out.append((r, g, b))
+        return out
+
+    def resize(self, w, width, height):
+        self.x.XResizeWindow(self.dpy, w, width, height)
+        self.x.XSync(self.dpy, 0)
+
+    def set_hidden(self, w, hidden):
+        """What a window manager does when it minimises or restores a window."""
+        state = self.x.XInternAtom(self.dpy, b"_NET_WM_STATE", 0)
+        atoms = (ctypes.c_ulong * 1)(self.x.XInternAtom(self.dpy, b"_NET_WM_STATE_HIDDEN", 0))
+        self.x.XChangeProperty(self.dpy, w, state, 4, 32, 0, atoms, 1 if hidden else 0)   # XA_ATOM, replace
+        self.x.XSync(self.dpy, 0)
+
+    def click(self, x, y):
+        self.t.XTestFakeMotionEvent(self.dpy, -1, x, y, 0)
+        self.x.XSync(self.dpy, 0)
+        time.sleep(0.2)
+        self.t.XTestFakeButtonEvent(self.dpy, 1, 1, 0)
+        self.x.XSync(self.dpy, 0)
+        time.sleep(0.15)
+        self.t.XTestFakeButtonEvent(self.dpy, 1, 0, 0)
+        self.x.XSync(self.dpy, 0)
+
+    def key(self, window, keysym):
+        self.x.XSetInputFocus(self.dpy, window, 2, 0)   # RevertToParent, CurrentTime
+        code = self.x.XKeysymToKeycode(self.dpy, self.x.XStringToKeysym(keysym))
+        self.t.XTestFakeKeyEvent(self.dpy, code, 1, 0)
+        self.x.XSync(self.dpy, 0)
+        time.sleep(0.1)
+        self.t.XTestFakeKeyEvent(self.dpy, code, 0, 0)
+        self.x.XSync(self.dpy, 0)
+
+
+# ---------------------------------------------------------------- processes
+
+class Xvfb:
+    def __enter__(self):
+        if not shutil.which("Xvfb"):
+            fail("Xvfb is not installed")
+        r, w = os.pipe()
+        self.proc = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-nolisten",
+                                      "tcp"], pass_fds=(w,), stderr=subprocess.DEVNULL)
+        os.close(w)
+        number = b""
+        deadline = time.time() + 20
+        while not number.endswith(b"\n") and time.time() < deadline:
+            chunk = os.read(r, 16)
+            if not chunk:
+                break
+            number += chunk
+        os.close(r)
+        if not number.strip():
+            fail("Xvfb did not start")
+        self.display = ":" + number.decode().strip()
+        return self
+
+    def __exit__(self, *exc):
+        self.proc.terminate()
+        self.proc.wait(timeout=10)
+
+
+# Leaks inside the system's own libraries (D-Bus, the GL driver) are not the game's.
+SUPPRESSIONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan.supp")
+
+
+def sanitizer_env():
+    """In a sanitizer build: the GL driver is unloaded before the leak check runs, which
+    leaves its own leaks without a library name to suppress them by; preloading it
+    (after the sanitizer runtime, which must come first) keeps it mapped."""
+    env = {"LSAN_OPTIONS": "suppressions=%s:print_suppressions=0" % SUPPRESSIONS}
+    runtime = os.environ.get("FARM_ASAN_RUNTIME", "")
+    if runtime and os.path.exists(runtime):
+        drivers = sorted(glob.glob("/usr/lib/*/dri/swrast_dri.so"))
+        env["LD_PRELOAD"] = " ".join([runtime] + drivers[:1])
+    return env
+
+
+def start_farm(farm, out, env_extra, args):
+    env = dict(os.environ)
+    env.update(env_extra)
+    env.update(sanitizer_env())
+    err = open(os.path.join(out, "farm.err"), "w")
+    proc = subprocess.Popen([farm] + args, env=env, stdout=subprocess.DEVNULL, stderr=err, cwd=out)
+    return proc, err
+
+
+def wait_for(predicate, seconds, what):
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(0.1)
+    fail("timed out waiting for " + what)
+
+
+def stop(proc, seconds=20):
+    """SIGTERM reaches SDL as a quit request: the player must end by itself, status 0."""
+    if proc.poll() is None:
+        proc.send_signal(signal.SIGTERM)
+    try:
+        return proc.wait(timeout=seconds)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        fail("the player did not quit within %d s of being asked" % seconds)
+
+
+def read(path):
+    with open(path) as f:
+        return f.read()
+
+
+# ---------------------------------------------------------------- modes
+
+def mode_window(farm, out):
+    writable = os.path.join(out, "writable")
+    make_overrides(writable, sounds=False)
+    record = os.path.join(out, "session.farm")
+    if os.path.exists(record):
+        os.remove(record)
+    with Xvfb() as xvfb:
+        x = X(xvfb.display)
+        proc, err = start_farm(farm, out, {"DISPLAY": xvfb.display, "SDL_AUDIODRIVER": "dummy"},
+                               ["--size", "800x600", "--seed", "9", "--writable", writable, "--record", record])
+        window = wait_for(lambda: next((w for w, name in x.windows() if name == WINDOW_NAME), None), 30,
+                          "the window titled SampleProject")
+        geo = wait_for(lambda: x.geometry(window), 10, "the window's geometry")
+        left, top, width, height = geo
+        if (width, height) != (800, 600):
+            fail("window is %dx%d, not the --size 800x600" % (width, height))
+
+        # The frame is on screen: the orange background covers most of the window.
+        def orange_share():
+            px = x.pixels(window, width, height)
+            near = sum(1 for r, g, b in px if abs(r - 255) < 12 and abs(g - 128) < 12 and b < 12)
+            return near / len(px) if px and near / len(px) > 0.2 else 0
+        share = wait_for(orange_share, 30, "a frame showing the game")
+        print("frame presented: %.0f%% of the window shows the background picture" % (share * 100))
+
+        # Resized, the frame still fills the whole window (exact fit, not kept to 4:3).
+        x.resize(window, 1000, 400)
+        wait_for(lambda: x.geometry(window)[2:] == (1000, 400), 10, "the window to take its new size")
+        left, top, width, height = x.geometry(window)
+
+        # A 4:3 frame kept to its shape would leave black bars at the sides.
+        def fills_window():
+            px = x.pixels(window, width, height)
+            black = sum(1 for p in px if max(p) < 8)
+            return px and black / len(px) < 0.01 and orange_share() > share * 0.8
+        wait_for(fills_window, 20, "the frame stretched over the resized 1000 x 400 window")
+        print("the frame is stretched over the resized window")
+
+        # Minimised and restored: the game goes to the background and comes back.
+        x.set_hidden(window, True)
+        time.sleep(0.8)
+        x.set_hidden(window, False)
+        time.sleep(0.8)
+
+        # A click in the middle of the window, then Escape.
+        x.click(left + 500, top + 200)
+        time.sleep(0.5)
+        before = {w for w, _ in x.windows()}
+        x.key(window, b"Escape")
+
+        # The main menu asks the host for its exit dialog: the desktop asks the player
+        # in a message box, a new top-level window.
+        def dialog():
+            for w, name in x.windows():
+                g = x.geometry(w) if w not in before else None
+                if g and g[2] > 50 and g[3] > 20:
+                    return w
+            return None
+        box = None
+        deadline = time.time() + 5
+        while box is None and time.time() < deadline and proc.poll() is None:
+            box = dialog()
+            time.sleep(0.1)
+        if box is not None:
+            print("exit dialog shown; answering yes")
+            time.sleep(0.3)
+            x.key(box, b"Return")
+            try:
+                status = proc.wait(timeout=20)
+            except subprocess.TimeoutExpired:
+                status = stop(proc)
+                fail("the player did not quit after yes in the exit dialog")
+        else:
+            print("no exit dialog (the first scene does not ask for one); asking the player to quit")
+            status = stop(proc)
+        err.close()
+    log = read(os.path.join(out, "farm.err"))
+    if status != 0:
+        fail("the player ended with status %d:\n%s" % (status, log))
+    if "first frame presented" not in log:
+        fail("the player did not report its first frame:\n" + log)
+
+    script = read(record)
+    lines = [l for l in script.splitlines() if l and not l.startswith("#")]
+    downs = [l for l in lines if l.startswith("down ")]
+    ups = [l for l in lines if l.startswith("up ")]
+    if len(downs) != 1 or len(ups) != 1:
+        fail("the click did not arrive as one touch:\n" + script)
+    dx, dy = map(float, downs[0].split()[1:])
+    ux, uy = map(float, ups[0].split()[1:])
+    # The middle of the resized window is the design centre (512, 384).
+    for (px, py) in ((dx, dy), (ux, uy)):
+        if abs(px - 512) > 2 or abs(py - 384) > 2:
+            fail("the touch landed at (%g, %g), not at the centre (512, 384)" % (px, py))
+    if "background" not in lines or "foreground" not in lines or \
+            not lines.index("background") < lines.index("foreground") < lines.index(downs[0]):
+        fail("minimise and restore did not arrive as background and foreground:\n" + script)
+    if "key back" not in lines:
+        fail("Escape did not arrive as the Back key:\n" + script)
+    if lines.index("key back") < lines.index(ups[0]):
+        fail("the recorded order is wrong:\n" + script)
+    print("recorded: " + "; ".join(lines))
+
+    # The recording replays headless, with the command line it names.
+    replay = next(l for l in script.splitlines() if l.startswith("# farm "))[2:].split()
+    with open(record, "a") as f:
+        f.write("dump replay.json\n")
+    r = subprocess.run([farm] + replay[1:] + ["--writable", writable, "--out", out], capture_output=True,
+                       text=True)
+    if r.returncode != 0:
+        fail("the recorded script does not replay: " + r.stderr)
+    print("the recorded script replays headless")
+
+
+def mix_levels(raw_path, rate=44100):
+    """Per half second of the disk driver's output (16-bit stereo): the RMS level and
+    the strength of the two test tones."""
+    samples = array.array("h")
+    with open(raw_path, "rb") as f:
+        samples.frombytes(f.read())
+    if sys.byteorder == "big":
+        samples.byteswap()
+    mono = [(samples[i] + samples[i + 1]) / 2.0 for i in range(0, len(samples) - 1, 2)]
+    out = []
+    step = rate // 2
+    for start in range(0, len(mono) - step + 1, step):
+        block = mono[start:start + step]
+        rms = math.sqrt(sum(v * v for v in block) / len(block))
+
+        def tone(hz):   # Goertzel
+            k = 2 * math.cos(2 * math.pi * hz / rate)
+            s1 = s2 = 0.0
+            for v in block:
+                s1, s2 = v + k * s1 - s2, s1
+            return math.sqrt(max(0.0, s1 * s1 + s2 * s2 - k * s1 * s2)) / len(block)
+        out.append((rms, tone(MUSIC_HZ), tone(TITLE_HZ)))
+    return out
+
+
+def run_for_sound(farm, out, writable, tag, seconds=3.5):
+    raw = os.path.join(out, tag + ".raw")
+    if os.path.exists(raw):
+        os.remove(raw)
+    with Xvfb() as xvfb:
+        proc, err = start_farm(farm, out, {"DISPLAY": xvfb.display, "SDL_AUDIODRIVER": "disk",
+                                           "SDL_DISKAUDIOFILE": raw},
+                               ["--seed", "3", "--writable", writable])
+        time.sleep(seconds)
+        status = stop(proc)
+        err.close()
+    log = read(os.path.join(out, "farm.err"))
+    if status != 0:
+        fail("the player ended with status %d:\n%s" % (status, log))
+    if "no sound device" in log:
+        fail("the disk audio driver was not used:\n" + log)
+    if not os.path.exists(raw) or os.path.getsize(raw) < 44100 * 4:
+        fail("the disk driver wrote less than a second of sound")
+    return mix_levels(raw)
+
+
+def mode_sound(farm, out):
+    writable = os.path.join(out, "writable")
+    make_overrides(writable, sounds=True)
+    levels = run_for_sound(farm, out, writable, "tones")[:5]   # the first 2.5 s
+    for i, (rms, music, title) in enumerate(levels):
+        print("%.1f s: level %6.0f  music tone %6.0f  title tone %6.0f" % (i * 0.5, rms, music, title))
+    if any(rms < 300 for rms, _, _ in levels):
+        fail("a silent half second in the first seconds of the main menu")
+    # The music plays at 0.3 and "title.mp3" at full volume, both from the start.
+    if not all(m > 200 for _, m, _ in levels):
+        fail("the music is not in the mix")
+    if not all(t > 500 for _, _, t in levels[:5]):
+        fail("\"title.mp3\" is not in the mix")
+    # Both tones are recorded alike: the music is mixed at 0.3 of the effect's level.
+    ratios = [m / t for _, m, t in levels]
+    if not all(0.2 < r < 0.4 for r in ratios):
+        fail("the music is not mixed at 0.3 of the effects: " + ", ".join("%.2f" % r for r in ratios))
+
+    # And the pack's own sounds, when the pack has them.
+    pack = os.environ.get("FARM_PACK_DIR", "")
+    if pack and all(os.path.exists(os.path.join(pack, f)) for f in ("gentle-moments.mp3", "title.mp3")):
+        plain = os.path.join(out, "writable-pack")
+        shutil.rmtree(plain, ignore_errors=True)
+        os.makedirs(plain)
+        levels = run_for_sound(farm, out, plain, "pack")[:5]
+        print("pack sounds, level per half second: " + ", ".join("%.0f" % l[0] for l in levels))
+        if any(rms < 100 for rms, _, _ in levels):
+            fail("the pack's music and title sound leave a silent half second")
+    else:
+        print("the asset pack has no gentle-moments.mp3 / title.mp3 yet: tested with generated tones only")
+
+
+def mode_nosound(farm, out):
+    writable = os.path.join(out, "writable")
+    make_overrides(writable, sounds=True)
+    with Xvfb() as xvfb:
+        proc, err = start_farm(farm, out, {"DISPLAY": xvfb.display, "SDL_AUDIODRIVER": "no-such-driver"},
+                               ["--writable", writable])
+        time.sleep(2.5)
+        if proc.poll() is not None:
+            err.close()
+            fail("the player stopped without a sound device:\n" + read(os.path.join(out, "farm.err")))
+        status = stop(proc)
+        err.close()
+    log = read(os.path.join(out, "farm.err"))
+    if status != 0:
+        fail("status %d:\n%s" % (status, log))
+    warnings = [l for l in log.splitlines() if "sound device" in l]
+    if len(warnings) != 1:
+        fail("expected one warning about the missing sound device:\n" + log)
+    if "first frame presented" not in log:
+        fail("the game did not play on:\n" + log)
+    print(warnings[0])
+
+
+def mode_nodisplay(farm, out):
+    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
+    r = subprocess.run([farm, "--writable", os.path.join(out, "writable")], env=env, capture_output=True, text=True,
+                       timeout=60)
+    lines = [l for l in r.stderr.splitlines() if l.strip()]
+    if r.returncode == 0:
+        fail("the player claimed success without a display")
+    if len(lines) != 1 or "no display" not in lines[0] or "--headless --script" not in lines[0]:
+        fail("expected one line naming the missing display and the headless runner, got:\n" + r.stderr)
+    print(lines[0])
+
+
+def main():
+    if len(sys.argv) != 4:
+        fail(__doc__)
+    mode, farm, out = sys.argv[1:]
+    os.makedirs(out, exist_ok=True)
+    {"window": mode_window, "sound": mode_sound, "nosound": mode_nosound, "nodisplay": mode_nodisplay}[mode](
+        os.path.abspath(farm), os.path.abspath(out))
+    print("PASS " + mode)
+
+
+if __name__ == "__main__":
+    main()
