@@ -1,3 +1,4 @@
+#include "base/Utf8.h"
 #include "skeleton/Json.h"
 
 #include <charconv>
@@ -137,24 +138,6 @@ private:
         pos_ += 4;
         return true;
     }
-    void appendUtf8(std::string& out, uint32_t cp) {
-        if (cp < 0x80) {
-            out += char(cp);
-        } else if (cp < 0x800) {
-            out += char(0xc0 | (cp >> 6));
-            out += char(0x80 | (cp & 0x3f));
-        } else if (cp < 0x10000) {
-            out += char(0xe0 | (cp >> 12));
-            out += char(0x80 | ((cp >> 6) & 0x3f));
-            out += char(0x80 | (cp & 0x3f));
-        } else {
-            out += char(0xf0 | (cp >> 18));
-            out += char(0x80 | ((cp >> 12) & 0x3f));
-            out += char(0x80 | ((cp >> 6) & 0x3f));
-            out += char(0x80 | (cp & 0x3f));
-        }
-    }
-
     // Decodes a quoted string into the document's string pool.
     bool string(uint32_t& off, uint32_t& len) {
         std::string& out = doc_.strings_;

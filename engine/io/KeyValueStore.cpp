@@ -14,6 +14,7 @@
 // accepted too ({"AdScaleRatio": 1.0}, as a hand-edited file or a state dump has it):
 // true/false is a bool, a string a string, a number with a point or an exponent a
 // float, a whole number an int.
+#include "base/Utf8.h"
 #include "io/KeyValueStore.h"
 
 #include <cerrno>
@@ -251,24 +252,6 @@ private:
         }
         return true;
     }
-    static void appendUtf8(std::string& out, unsigned cp) {
-        if (cp < 0x80) {
-            out += char(cp);
-        } else if (cp < 0x800) {
-            out += char(0xC0 | (cp >> 6));
-            out += char(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += char(0xE0 | (cp >> 12));
-            out += char(0x80 | ((cp >> 6) & 0x3F));
-            out += char(0x80 | (cp & 0x3F));
-        } else {
-            out += char(0xF0 | (cp >> 18));
-            out += char(0x80 | ((cp >> 12) & 0x3F));
-            out += char(0x80 | ((cp >> 6) & 0x3F));
-            out += char(0x80 | (cp & 0x3F));
-        }
-    }
-
     bool parseString(std::string& out) {
         if (!expect('"')) return false;
         out.clear();

@@ -1,3 +1,4 @@
+#include "base/Utf8.h"
 #include "particle/Plist.h"
 
 #include <charconv>
@@ -129,25 +130,6 @@ private:
         ++pos_;
     }
 
-    static void appendUtf8(std::string& out, unsigned long cp) {
-        if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || cp == 0) cp = 0xFFFD;
-        if (cp < 0x80) {
-            out += char(cp);
-        } else if (cp < 0x800) {
-            out += char(0xC0 | (cp >> 6));
-            out += char(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += char(0xE0 | (cp >> 12));
-            out += char(0x80 | ((cp >> 6) & 0x3F));
-            out += char(0x80 | (cp & 0x3F));
-        } else {
-            out += char(0xF0 | (cp >> 18));
-            out += char(0x80 | ((cp >> 12) & 0x3F));
-            out += char(0x80 | ((cp >> 6) & 0x3F));
-            out += char(0x80 | (cp & 0x3F));
-        }
-    }
-
     // Character data up to the next tag, with entities and CDATA decoded; comments
     // inside are dropped. Stops before the '<' of the next element or end tag.
     std::string text() {
@@ -188,7 +170,8 @@ private:
                     char* end = nullptr;
                     unsigned long cp = std::strtoul(digits.c_str(), &end, hex ? 16 : 10);
                     if (digits.empty() || *end != '\0') fail("bad character reference");
-                    appendUtf8(out, cp);
+                    // A character reference to NUL would cut names short: it becomes U+FFFD.
+                    appendUtf8(out, cp == 0 || cp > 0x10FFFF ? 0xFFFD : uint32_t(cp));
                 } else {
                     out.append(s_.substr(pos_, semi - pos_ + 1));
                 }
