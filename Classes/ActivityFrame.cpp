@@ -19,6 +19,7 @@
 #include "scene/Director.h"
 #include "scene/Sprite.h"
 #include "skeleton/SkeletonNode.h"
+#include "ui/ProgressBar.h"
 
 using namespace yard;
 
@@ -133,6 +134,9 @@ void ActivityFrame::addListenersAndLayout() {
     touchListener_->onTouchBegan = [this](Touch* t) { return onTouchBegan(t); };
     touchListener_->onTouchMoved = [this](Touch* t) { onTouchMoved(t); };
     touchListener_->onTouchEnded = [this](Touch* t) { onTouchEnded(t); };
+    // A cancelled touch (a call, the system taking over) ends like a lifted finger,
+    // so a dragged item still goes home.
+    touchListener_->onTouchCancelled = [this](Touch* t) { onTouchEnded(t); };
     Director::shared().events().addListener(touchListener_, this);
 
     KeyListener* keys = KeyListener::create();
@@ -249,6 +253,20 @@ void ActivityFrame::pressNextButton(std::function<void()> followOn, NextPress ho
                                Hide::create(), ScaleTo::create(0, 0)};
     if (followOn) steps.push_back(CallFunc::create(std::move(followOn)));
     nextButton_->runAction(Sequence::create(std::move(steps)));
+}
+
+// ---- progress bar
+
+ProgressBar* ActivityFrame::addProgressBar(Vec2 at, int z) {
+    addSprite("Cow_progressbar1.png", at, z);
+    ProgressBar* bar = ProgressBar::create("Cow_progressbar2.png");
+    bar->setMidpoint({0.5f, 0});
+    bar->setBarChangeRate({0, 1});
+    bar->setPercentage(0);
+    bar->setPosition(at);
+    addChild(bar, z);
+    addSprite("Cow_progressbar3.png", at, z);
+    return bar;
 }
 
 // ---- hand hint

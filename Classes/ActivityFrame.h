@@ -18,6 +18,7 @@
 
 namespace yard {
 class Action;
+class ProgressBar;
 class Scene;
 class SkeletonNode;
 class Sprite;
@@ -52,6 +53,9 @@ public:
 
     // The activity's class name as the game names it ("Cow_Milk").
     std::string className() const override;
+
+    // Wraps a layer in a new scene (nullptr stays nullptr); every screen's factory.
+    static yard::Scene* wrapInScene(yard::Node* layer);
 
     // True while the left gate half still runs actions (the first 2.05 s of a gate
     // scene): touch-began handlers refuse touches meanwhile.
@@ -124,6 +128,11 @@ protected:
     // 254 at once, scale 0.8 and 1.0 in 0.2 s each, hide, scale 0, then `followOn`.
     void pressNextButton(std::function<void()> followOn = nullptr, NextPress how = {});
 
+    // The vertical progress bar: frame "Cow_progressbar1.png", the bar over
+    // "Cow_progressbar2.png" filling upwards from 0 %, cover "Cow_progressbar3.png",
+    // all three at `at` and z in that order. Returns the bar.
+    yard::ProgressBar* addProgressBar(yard::Vec2 at, int z = 5);
+
     // The hand hint: "hand.png" at `at`, hidden, at z.
     void addHand(yard::Vec2 at, int z = 10);
     // Waits `firstDelay`, then repeats the hand's stroke forever.
@@ -155,15 +164,15 @@ protected:
     yard::Sprite* gateLeft_ = nullptr;
     yard::Sprite* gateRight_ = nullptr;
 
-    // Wraps a layer in a new scene (nullptr stays nullptr).
-    static yard::Scene* wrapInScene(yard::Node* layer);
 };
 
 // The two factories of an activity class: the layer (two-phase: construct, set up;
-// nullptr when the set-up fails) and the scene holding one new layer.
-template <class Self>
-class ActivityScene : public ActivityFrame {
+// nullptr when the set-up fails) and the scene holding one new layer. A family of
+// activities that shares more than the frame names its own base (derived from
+// ActivityFrame) as the second argument.
+template <class Self, class Base = ActivityFrame>
+class ActivityScene : public Base {
 public:
     static Self* create() { return yard::makeObject<Self>(); }
-    static yard::Scene* createScene() { return wrapInScene(create()); }
+    static yard::Scene* createScene() { return Base::wrapInScene(create()); }
 };

@@ -61,13 +61,7 @@ const char* LevelScreen::sceneForChoice(int choice) {
     return choice >= 1 && choice <= 9 ? scenes[choice - 1] : nullptr;
 }
 
-Scene* LevelScreen::createScene() {
-    LevelScreen* layer = create();
-    if (!layer) return nullptr;
-    Scene* scene = Scene::create();
-    scene->addChild(layer);
-    return scene;
-}
+Scene* LevelScreen::createScene() { return ActivityFrame::wrapInScene(create()); }
 
 bool LevelScreen::init() {
     if (!Layer::init()) return false;

@@ -29,13 +29,7 @@ Sprite* addSprite(Node* parent, const char* file, Vec2 at, int z = 0) {
 
 }  // namespace
 
-Scene* MainScreen::createScene() {
-    MainScreen* layer = create();
-    if (!layer) return nullptr;
-    Scene* scene = Scene::create();
-    scene->addChild(layer);
-    return scene;
-}
+Scene* MainScreen::createScene() { return ActivityFrame::wrapInScene(create()); }
 
 bool MainScreen::init() {
     if (!Layer::init()) return false;

@@ -270,3 +270,128 @@ skeleton("LS_Sheep", animations=["Idle", "Tap", "Tap3"], extra_animations=["Idle
          shows="a woolly sheep with a dark face; 'Tap' (1.2 s) hops, 'Tap3' (1.6 s) bleats",
          used="four sheep of the Sheep vignette (one mirrored)",
          why="four fit the pen; lifted 30 units so the Sheep signboard hides none of them")
+
+# ---------------------------------------------------------------- truck loading
+G = "Truck loading (Egg_Load, cone_Load, Sheep_Load, Milk_Load)"
+
+picture("Load_farmsky.png", 1024, 240, group=G,
+        shows="blue sky, deeper at the top, paling to the horizon, with the sun's glow at the right",
+        used="sky of the four truck scenes at (W/2, 680), in cone_Load (W/2, 660), window-scaled, z 0, under glitter and clouds",
+        why="from y 660 it must still reach the top (half-height ≥ 108) and from y 680 reach down to 560, below the horizon of the farm and the market: 240 covers 560 to 800 (540 to 780)")
+picture("Load_farmbg.png", 1024, 768, group=G,
+        shows="the farm yard: hills with trees, a red barn and a silo, a meadow, a straw patch where the goods wait and the dirt road along the bottom; transparent above the hills",
+        used="truck scenes at (W/2, H/2), window-scaled, z 0; its opacity 254 is the scene's 'refuse touches' marker for the first 2.05 s",
+        why="full-window picture; opaque up to y 564 everywhere and nowhere above 618, so the sky band fills the rest and the market picture hides all of it; the road lies under the truck's wheels at y 60")
+picture("Load_farmfance.png", 1024, 140, group=G,
+        shows="a wooden rail fence along the road, ending at a gate post; grass and flowers along its foot",
+        used="truck scenes at (W/2, 270), window-scaled, z 6 (Egg_Load) or 4: over the goods, under the truck",
+        why="spans y 200 to 340 behind the truck's stop (x 75 to 435); the rails end at x 650, because the goods (lowest edge at y 275) lie to the right of it and must not be hidden")
+picture("Load_marketbg.png", 1024, 768, group=G,
+        shows="the town market: a row of colourful houses, bunting, three stalls (flowers, fruit, vegetables), a hanging MARKET sign, the square and the road; transparent above the roofs",
+        used="truck scenes at (W/2, H/2), window-scaled, hidden until 0.4 s after the first next tap, z 8 (Egg_Load) or 4",
+        why="full-window picture, opaque up to y 618 everywhere so none of the farm shows through; the truck drives in on the road at y 60 and stops under the sign at x 450")
+picture("eggloading.png", 76, 92, group=G,
+        shows="one big fresh egg",
+        used="Egg_Load: items at (950, 380), (848.03, 350), (950, 320), (770, 320), dragged onto the loading bed (95..275, 267..327)",
+        why="92 high: the eggs at (950, 380) and (950, 320) overlap (the higher number is picked) and the hand hint, 30 below the second egg's centre, still lies on it; 76 wide keeps eggs 2 and 4 (78 apart) apart")
+picture("farmloadingcorn.png", 84, 130, group=G,
+        shows="a ripe corn cob standing in its opened green husk",
+        used="cone_Load: items at (907.35, 414), (798.03, 365), (885.89, 350), dragged onto the loading bed",
+        why="130 high: cobs 1 and 3 (21 and 64 apart) overlap, the hand hint 30 below cob 2 lies on it; its lowest edge (y 285) stays right of the fence's rails")
+picture("farmloadingcornshadow.png", 90, 24, group=G,
+        shows="a soft round shadow on the grass",
+        used="child of each corn cob at (content width ÷ 2, 10), z −1, tag 50; hidden while the cob is dragged or loaded",
+        why="a little wider than the cob's husk (84), thin enough to read as lying on the ground")
+picture("sheeploadingbag.png", 110, 120, group=G,
+        shows="a burlap sack stuffed with white wool, tied at the neck",
+        used="Sheep_Load: items at (907.35, 414), (798.03, 365), (885.89, 350), dragged onto the loading bed",
+        why="120 high and 110 wide: sacks 1 and 3 overlap, so do sacks 2 and 3 (88 apart); the hand hint 30 below sack 2 lies on it")
+picture("sheeploadingbagshadow.png", 116, 26, group=G,
+        shows="a soft round shadow on the grass",
+        used="child of each wool sack at (content width ÷ 2, 5), z −1, tag 5; hidden while the sack is dragged or loaded",
+        why="a little wider than the sack (110)")
+picture("loadingmilk.png", 78, 118, group=G,
+        shows="a silver milk churn with a lid, two handles and a blue band",
+        used="Milk_Load: items at (907.35, 414), (798.03, 365), (885.89, 350), dragged onto the loading bed",
+        why="118 high: cans 1 and 3 overlap, the hand hint 30 below can 2 lies on it; 78 wide keeps cans 2 and 3 (88 apart) apart")
+skeleton("Market", animations=["Tap2", "Idle"],
+         slots=["Layer_1", "Layer_2", "Layer_3", "Layer_4", "Layer_5", "Layer_6", "Corn_1", "Corn_2", "Corn_3",
+                "Bag_Left", "Bag_Middle", "Bag_Right", "Milk_Cane_Left", "Milk_Cane_Middle", "Milk_Cane_Right"],
+         group=G, size="418 × 382 units (every load shown)",
+         shows="a small blue market truck with an open wooden cargo box; the loads stand in the box, their lower parts behind its boards: six egg trays stacking up, three corn piles, three wool sacks, three milk cans; 'Tap2' (0.8 s) turns the wheels once, bounces the body and puffs exhaust, 'Idle' (1.2 s) dips and settles",
+         used="truck scenes at (−250, 60), driving to (310, 60) in 2 s ('Tap2' looping), 'Idle' once when it stops; leaving to (1500, 60) in 5 s; at the market from the left to (450, 60) in 2.5 s; every load slot hidden at set-up and shown one per load",
+         why="one unit per drawing unit; the node stands on the road at the front of the box, so at (310, 60) the box's visible top band is the loading bed (95..275, 267..327) and the cab ends at x 435; 'Tap2' is one wheel turn at about the speed of its drives (280 to 300 units a second)")
+sound("truck.mp3", group=G, size="5.3 s",
+      shows="a small diesel truck chugging along: low engine, road rumble, a gear whine rising with the speed",
+      used="SoundAction of 2 s (arriving), 5 s (leaving) and 2.6 s (into the market)",
+      why="at least as long as the longest timed play (5 s); gentle ends, so the shorter plays sound whole when they are cut")
+sound("Horn.mp3", group=G, size="2.2 s",
+      shows="a cheerful horn: honk, honk, and a longer honk",
+      used="SoundAction of 2.26 s after the engine at the market",
+      why="fits the 2.26 s the scene gives it")
+
+# ---------------------------------------------------------------- cow feeding and milking
+G = "Cow feeding and milking"
+
+picture("Eat_cow_bg.png", 1366, 768, group=G,
+        shows="the cows' meadow: sky with clouds, green hills with a red barn and a silo far to the left, trees, the meadow",
+        used="Cow_Eatting background at (W/2, H/2), window-scaled",
+        why="a full-window picture; 1366 wide because on the wide layout the layer is drawn at X scale 0.75 and shows layer x = −171 to 1195")
+picture("Eat_cowfance.png", 1366, 190, group=G,
+        shows="a wooden fence: posts every 158 units and two rails",
+        used="Cow_Eatting at (W/2, 210), drawn over the cows",
+        why="from y = 115 to 305 it hides the legs of the cows standing at y = 160 (scale 0.7, bellies at 321); 1366 wide as the background")
+for n, w, area in ((1, 350, "28 to 328"), (2, 336, "380 to 680"), (3, 330, "716 to 1016")):
+    picture("Eat_Cow_Thumb_%d.png" % n, w, 130, group=G,
+            shows="feed box %d: a low wooden box with straw, 300 units wide in the middle of the picture" % n,
+            used="Cow_Eatting: tray %d at (x_%d, 180); the trays start at x_1 = 180 and each next one stands the width of the one before further right" % (n, n),
+            why="the widths 350 and 336 put the trays at x = 180, 530 and 866, the middles of the fixed tray areas (x from 28, 380 and 716, 300 wide); the box drawn 300 wide covers its area (x %s), 130 high from y = 115 to 245 under the food at y = 260" % area)
+for n, what in ((1, "a little hay bale tied with two red cords"), (2, "a bunch of three carrots"),
+                (3, "three apples, two red and a green one")):
+    picture("Eat_Food_%d.png" % n, 150, 104, group=G,
+            shows="cow food %d: %s" % (n, what),
+            used="Cow_Eatting: food %d at (tray %d's x, 260), z 10; dragged to a cow's mouth" % (n, n),
+            why="fits on its tray (300 wide) and stays clear of the other trays' areas; about the size of the cow's muzzle at scale 0.7 (100 × 56)")
+    picture("cowpopup_%d.png" % n, 200, 100, group=G,
+            shows="a thought bubble with food %d in it; small puffs at the lower left lead down to the cow" % n,
+            used="Cow_Eatting: the asking cow's bubble, anchor (0.1, 0.1) at (500.52, 674.52) for the left cow, mirrored with anchor (0.9, 0.1) at (875.4, 674.52) for the right one",
+            why="standing on its anchor 10 % up, a height of 100 keeps the top (764.5) inside the window; 200 wide, the two bubbles (x 481 to 681 and 695 to 895) do not overlap")
+picture("Brush_1.png", 80, 80, group=G,
+        shows="a soft white dab (never seen: drawn behind the background)",
+        used="Cow_Eatting: follows the finger during a drag; its box is the contact area tested against the mouths (30 × 30 at (487, 477) and (910, 455))",
+        why="a food is eaten when this box touches the mouth: 80 lets a child's finger reach the mouth within 55 units of its middle, while the mouths stay 423 units apart")
+skeleton("Eat_Cow", animations=["Idle", "Idle_EB", "Eat", "Eat2", "Ignore"] + ["Milk_Apply_%d" % i for i in range(1, 9)],
+         slots=["Milk", "Milk_Bowl_Back", "Milk_Bowl_Front", "Food_1", "Food_2", "Food_3"], group=G,
+         size="928 × 650 units with the pail and foods shown (× 0.7 in the feeding)",
+         shows="a big black-and-white cow facing right, face to the child, with a milk pail under its udder; 'Eat' and 'Eat2' (1.9 s) munch the food in the mouth away bite by bite, 'Ignore' (2 s) moos and shakes the head; each 'Milk_Apply_N' (1.7 s) squeezes the teats and squirts three times into the pail (0.55 to 1.5 s) with a face of its own",
+         used="Cow_Eatting: two at (690, 160) and (275, 160), scale 0.7, pail hidden; Cow_Milk: one at (550, 80), scale 1",
+         why="the muzzle stands 330 right of and 460 above the node, so at scale 0.7 it covers the fixed mouth areas (487, 477) and (910, 455); the udder at (−185, 225) lies under the milking's udder area (364.74, 304.63) and the pail's rim where the scene's pail picture is")
+picture("Eat_cowbg2.png", 1366, 768, group=G,
+        shows="inside the barn: plank walls, a window on the meadow, a lantern, hay bales and a straw floor",
+        used="Cow_Milk background at (W/2, H/2), window-scaled; the cow stands on the floor at y = 80",
+        why="a full-window picture, 1366 wide for the wide layout")
+picture("Milk_Cow_Part.png", 150, 110, group=G,
+        shows="a pink oval (never seen: hidden)",
+        used="Cow_Milk: the udder's tap area at (364.74, 304.63)",
+        why="its box is the tap area: x 290 to 440, y 250 to 360 covers the udder and teats (x 305 to 425, y 258 to 340) with a margin for small fingers")
+picture("bucket_milk.png", 156, 29, group=G,
+        shows="the milk's surface: a creamy white oval with a shine and bubbles",
+        used="Cow_Milk: at (388.21, 211.25), scale 0.52, rising 2.5 units and growing 0.06 each milking to (388.21, 231.25) at scale 1",
+        why="at scale 1 it fills the pail's opening (160 × 26 inside the rim at y = 233); at 0.52 it lies just below the rim's front edge, so the empty pail shows no milk")
+picture("Milk_Bowl_Front.png", 174, 135, group=G,
+        shows="the front of a steel milk pail: the lower half of the rim and the wall with two bands",
+        used="Cow_Milk: at (387.21, 166.86), scale (1.015, 1.05), over the milk",
+        why="scaled it spans x 299 to 476 and y 98 to 238: the rim (170 × 34 around (387.21, 233)) and the pail standing on the floor")
+for name, length, what, used in (
+        ("eat1.mp3", "1.25 s", "munching: four crunchy chews, made to loop", "Cow_Eatting: looping while a cow eats, stopped by its idle"),
+        ("cow.mp3", "1.36 s", "a cow's moo, humming and falling", "Cow_Eatting: a cow refuses a food"),
+        ("Bell.mp3", "1.49 s", "a cow bell swinging: two hollow clonks", "Cow_Eatting: every 15 s from 1.2 s"),
+        ("Cow_Bell.mp3", "1.8 s", "a lower cow bell: three round clonks", "Cow_Milk: every 18 s from 1.2 s"),
+        ("CowMilking.mp3", "1.07 s", "three squirts of milk into the pail, each a hiss and a splash", "Cow_Milk: 0.55 s after a milking tap, as a 1.04 s SoundAction")):
+    sound(name, group=G, size=length, shows=what, used=used,
+          loop=name == "eat1.mp3",
+          why={"eat1.mp3": "a chew every 0.28 s, the pace of the Eat animations; starts and ends in silence so the loop joins without a click",
+               "cow.mp3": "over before the 2 s in which the refusing cow ignores more food",
+               "Bell.mp3": "a short ring now and then, well inside the 15 s between rings",
+               "Cow_Bell.mp3": "a short ring now and then, well inside the 18 s between rings",
+               "CowMilking.mp3": "its squirts fall on the animation's three squirts (0.55, 0.85, 1.15 s after the tap); the 1.04 s action cuts it only in its closing silence"}[name])

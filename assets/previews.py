@@ -103,3 +103,36 @@ label("hand centred on (520, 300)", 470, 225)
 for n in (1, 2, 3):
     sprite("Cow_progressbar%d.png" % n, 50, 384)
 label("progress bar, full", 20, 160)
+
+
+scene("truck_yard", note="a truck scene after the arrival: the milk cans at their homes (boxes outlined), the truck at its stop")
+sprite("Load_farmsky.png", 512, 680)
+sprite("rbtbgcloud.png", 820, 690, scale=0.6)
+sprite("Load_farmbg.png", 512, 384)
+for x, y in ((907.35, 414), (798.03, 365), (885.89, 350)):
+    sprite("loadingmilk.png", x, y, outline=True)
+sprite("Load_farmfance.png", 512, 270)
+skeleton("Market", 310, 60, anim="Idle", t=1.2)
+label("the loading bed: x 95..275, y 267..327 (every load slot drawn)", 40, 200)
+
+
+scene("cow_feeding", note="Cow_Eatting while the right cow asks for hay: the foods on their trays (boxes outlined), the contact dab at the left cow's mouth; the slots the scene hides (foods in the mouths, pails) are drawn")
+sprite("Eat_cow_bg.png", 512, 384)
+skeleton("Eat_Cow", 690, 160, anim="Idle", t=0.0, scale=0.7)
+skeleton("Eat_Cow", 275, 160, anim="Idle", t=0.6, scale=0.7)
+sprite("cowpopup_1.png", 875.4, 674.52, anchor=(0.9, 0.1), sx=-1, sy=1)
+sprite("Eat_cowfance.png", 512, 210)
+for n, x in ((1, 180), (2, 530), (3, 866)):
+    sprite("Eat_Cow_Thumb_%d.png" % n, x, 180)
+    sprite("Eat_Food_%d.png" % n, x, 260, outline=True)
+sprite("Brush_1.png", 502, 492, hidden=True)
+label("tray areas from x = 28, 380, 716 (300 wide, y 183..283); mouths at (487, 477) and (910, 455), 30 x 30", 40, 40)
+
+scene("cow_milking", note="Cow_Milk halfway: the udder's tap area (hidden), the milk after four milkings, the bar half full; the foods in the mouth, which the scene hides, are drawn")
+sprite("Eat_cowbg2.png", 512, 384)
+skeleton("Eat_Cow", 550, 80, anim="Milk_Apply_4", t=0.6)
+for n in (1, 2, 3):
+    sprite("Cow_progressbar%d.png" % n, 70, 384)
+sprite("Milk_Cow_Part.png", 364.74, 304.63, hidden=True)
+sprite("bucket_milk.png", 388.21, 221.25, scale=0.76)
+sprite("Milk_Bowl_Front.png", 387.21, 166.86, sx=1.015, sy=1.05)
