@@ -205,7 +205,7 @@ TEST_F(NodeTest, DrawsRegionsUprightWithTrimmingTintAndSlotAlpha) {
     EXPECT_TRUE(near(canvas.at(-66, 11), 40, 60, 220, 255)) << str(canvas.at(-66, 11));
     for (auto [x, y] : {std::pair{-34.0f, 11.0f}, {-66.0f, -11.0f}, {-34.0f, -11.0f}, {-50.0f, 0.0f}})
         EXPECT_TRUE(near(canvas.at(x, y), 240, 160, 40, 255)) << x << "," << y << ": " << str(canvas.at(x, y));
-    // hat: x 33..67, y -12..12; the packed part 35..65 x -10..10, red marker upper left.
+    // hat: x 33..67, y -12..12; the packed picture covers 35..65 x -10..10, red marker upper left.
     EXPECT_EQ(canvas.at(33.5f, 0).a, 0) << str(canvas.at(33.5f, 0));
     EXPECT_EQ(canvas.at(50, 11.5f).a, 0);
     EXPECT_TRUE(near(canvas.at(37, 8), 220, 30, 30, 255)) << str(canvas.at(37, 8));
