@@ -17,7 +17,7 @@ namespace {
 // Two slots (Milk starts half faded), two bones' worth of animations, and a second
 // "Idle" later in the file that must not be the one found.
 const char* kSkeleton = R"({
-  "skeleton": {"spine": "3.8"},
+  "skeleton": {"version": "3.8"},
   "bones": [{"name": "root"}, {"name": "arm", "parent": "root", "x": 10}],
   "slots": [
     {"name": "Milk", "bone": "root", "attachment": "dot", "color": "ffffff80"},
