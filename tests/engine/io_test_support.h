@@ -14,47 +14,9 @@
 #include <vector>
 
 #include "base/Log.h"
+#include "support/files.h"
 
 namespace yard::test {
-
-// A fresh folder under $FARM_TEST_OUT (or /tmp), removed with everything in it.
-class TempDir {
-public:
-    TempDir() {
-        const char* out = std::getenv("FARM_TEST_OUT");
-        std::string base = out && *out ? out : "/tmp";
-        std::filesystem::create_directories(base);
-        std::string pattern = base + "/yard-io-XXXXXX";
-        if (!mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed under " << base;
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ec);
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::string& path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
-
-inline void writeBytes(const std::string& path, const std::string& bytes) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-inline std::string readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 inline std::set<std::string> entriesOf(const std::string& dir) {
     std::set<std::string> names;

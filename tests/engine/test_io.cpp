@@ -17,10 +17,10 @@ namespace {
 
 using test::entriesOf;
 using test::LogCapture;
-using test::readBytes;
+using test::readFile;
 using test::TempDir;
 using test::withFileSizeLimit;
-using test::writeBytes;
+using test::writeFile;
 
 // ---- names and search
 
@@ -52,12 +52,12 @@ TEST(FileUtilsNames, SafeRelativeNames) {
 TEST(FileUtilsSearch, EntriesFirstThenPack) {
     TempDir tmp;
     const std::string writable = tmp / "writable", extra = tmp / "extra", pack = tmp / "pack";
-    writeBytes(writable + "/tap.mp3", "writable");
-    writeBytes(extra + "/tap.mp3", "extra");
-    writeBytes(extra + "/bg.png", "extra");
-    writeBytes(pack + "/tap.mp3", "pack");
-    writeBytes(pack + "/bg.png", "pack");
-    writeBytes(pack + "/cow/cow.json", "pack");
+    writeFile(writable + "/tap.mp3", "writable");
+    writeFile(extra + "/tap.mp3", "extra");
+    writeFile(extra + "/bg.png", "extra");
+    writeFile(pack + "/tap.mp3", "pack");
+    writeFile(pack + "/bg.png", "pack");
+    writeFile(pack + "/cow/cow.json", "pack");
 
     FileUtils files;
     files.setAssetRoot(pack + "/");
@@ -75,12 +75,12 @@ TEST(FileUtilsSearch, EntriesFirstThenPack) {
 TEST(FileUtilsSearch, ResolveRelativeStaysInsideTheRoots) {
     TempDir tmp;
     const std::string pack = tmp / "pack", outside = tmp / "outside";
-    writeBytes(pack + "/cow/cow.atlas", "atlas");
-    writeBytes(pack + "/cow/cow.png", "page");
-    writeBytes(pack + "/cow/sub dir/with space.png", "page");
-    writeBytes(pack + "/top.png", "page");
-    writeBytes(outside + "/secret.png", "secret");
-    writeBytes(outside + "/other.atlas", "atlas");
+    writeFile(pack + "/cow/cow.atlas", "atlas");
+    writeFile(pack + "/cow/cow.png", "page");
+    writeFile(pack + "/cow/sub dir/with space.png", "page");
+    writeFile(pack + "/top.png", "page");
+    writeFile(outside + "/secret.png", "secret");
+    writeFile(outside + "/other.atlas", "atlas");
     std::filesystem::create_symlink(outside + "/secret.png", pack + "/cow/escape.png");
 
     FileUtils files;
@@ -135,7 +135,7 @@ TEST(FileUtilsWritable, DefaultFolderIsCreatedWithItsParents) {
 TEST(FileUtilsRead, BytesOrNothing) {
     TempDir tmp;
     const std::string bytes("a\0b\xff", 4);
-    writeBytes(tmp / "f.bin", bytes);
+    writeFile(tmp / "f.bin", bytes);
     FileUtils files;
     EXPECT_EQ(files.readFile(tmp / "f.bin"), bytes);
     EXPECT_EQ(files.readFile(tmp / "missing.bin"), std::nullopt);
@@ -150,7 +150,7 @@ TEST(FileUtilsAtomicWrite, ReplacesTheWholeFileAndLeavesNothingBehind) {
     const std::string target = tmp / "state.bin";
     ASSERT_TRUE(files.writeFileAtomic(target, "first version, longer"));
     ASSERT_TRUE(files.writeFileAtomic(target, std::string("2nd\0", 4)));
-    EXPECT_EQ(readBytes(target), std::string("2nd\0", 4));
+    EXPECT_EQ(readFile(target), std::string("2nd\0", 4));
     EXPECT_EQ(entriesOf(tmp.path()), std::set<std::string>{"state.bin"});
 }
 
@@ -158,13 +158,13 @@ TEST(FileUtilsAtomicWrite, FailureKeepsTheOldFileAndRemovesTheTemporary) {
     TempDir tmp;
     FileUtils files;
     const std::string target = tmp / "state.bin";
-    writeBytes(target, "old");
+    writeFile(target, "old");
 
     {
         SCOPED_TRACE("the write fails half-way");
         LogCapture log;
         EXPECT_FALSE(withFileSizeLimit(1024, [&] { return files.writeFileAtomic(target, std::string(4096, 'n')); }));
-        EXPECT_EQ(readBytes(target), "old");
+        EXPECT_EQ(readFile(target), "old");
         EXPECT_EQ(entriesOf(tmp.path()), std::set<std::string>{"state.bin"});
         ASSERT_EQ(log.warnings().size(), 1u);
         EXPECT_NE(log.warnings()[0].find(target), std::string::npos);
@@ -191,7 +191,7 @@ TEST(FileUtilsAtomicWrite, FailureKeepsTheOldFileAndRemovesTheTemporary) {
         LogCapture log;
         EXPECT_FALSE(files.writeFileAtomic(target, "new"));
         std::filesystem::permissions(tmp.path(), std::filesystem::perms::owner_all);
-        EXPECT_EQ(readBytes(target), "old");
+        EXPECT_EQ(readFile(target), "old");
     }
 }
 
@@ -254,7 +254,7 @@ TEST_F(KeyValueStoreTest, RoundTripKeepsEveryValueAndItsType) {
     read.erase("nan");
     EXPECT_EQ(read, values);    // variant equality: same type and same value
     EXPECT_TRUE(std::signbit(back.getFloat("negativeZero")));
-    EXPECT_NE(readBytes(file).find("\"AdScaleRatio\": {\"float\": 1.0}"), std::string::npos);
+    EXPECT_NE(readFile(file).find("\"AdScaleRatio\": {\"float\": 1.0}"), std::string::npos);
 }
 
 TEST_F(KeyValueStoreTest, ReadsHandWrittenForms) {
@@ -271,7 +271,7 @@ TEST_F(KeyValueStoreTest, ReadsHandWrittenForms) {
         {"{\"a\":{\"int\":1},\"a\":{\"int\":2}}", {{"a", V(2)}}},    // the later one wins
     };
     for (const Case& c : cases) {
-        writeBytes(file, c.text);
+        writeFile(file, c.text);
         LogCapture log;
         EXPECT_EQ(reopened().values(), c.expected) << c.text;
         EXPECT_TRUE(log.warnings().empty()) << c.text;
@@ -299,7 +299,7 @@ TEST_F(KeyValueStoreTest, CorruptFileStartsEmptyWithOneWarningAndIsKept) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove(file + ".corrupt");
-        writeBytes(file, c.bytes);
+        writeFile(file, c.bytes);
         KeyValueStore store;
         {
             LogCapture log;
@@ -308,11 +308,11 @@ TEST_F(KeyValueStoreTest, CorruptFileStartsEmptyWithOneWarningAndIsKept) {
             ASSERT_EQ(log.warnings().size(), 1u);
             EXPECT_NE(log.warnings()[0].find(file), std::string::npos) << log.warnings()[0];
         }
-        EXPECT_EQ(readBytes(file), c.bytes);    // opening never touches it
+        EXPECT_EQ(readFile(file), c.bytes);    // opening never touches it
 
         store.setInt("launches", 1);
         ASSERT_TRUE(store.flush());
-        EXPECT_EQ(readBytes(file + ".corrupt"), c.bytes);
+        EXPECT_EQ(readFile(file + ".corrupt"), c.bytes);
         LogCapture log;
         EXPECT_EQ(reopened().getInt("launches"), 1);
         EXPECT_TRUE(log.warnings().empty());
@@ -334,12 +334,12 @@ TEST_F(KeyValueStoreTest, FailedFlushLeavesTheFileAndFlushedAsTheyWere) {
     store.open(file);
     store.setString("name", "first");
     ASSERT_TRUE(store.flush());
-    const std::string before = readBytes(file);
+    const std::string before = readFile(file);
 
     store.setString("name", std::string(8192, 'x'));
     LogCapture log;
     EXPECT_FALSE(withFileSizeLimit(1024, [&] { return store.flush(); }));
-    EXPECT_EQ(readBytes(file), before);
+    EXPECT_EQ(readFile(file), before);
     EXPECT_EQ(entriesOf(tmp.path()), std::set<std::string>{"store.json"});
     EXPECT_EQ(std::get<std::string>(store.flushed().at("name")), "first");
     EXPECT_EQ(log.warnings().size(), 1u);
@@ -353,17 +353,17 @@ TEST_F(KeyValueStoreTest, FailedFlushLeavesTheFileAndFlushedAsTheyWere) {
 }
 
 TEST_F(KeyValueStoreTest, CorruptFileIsRestoredWhenTheFlushFails) {
-    writeBytes(file, "{\"half");
+    writeFile(file, "{\"half");
     KeyValueStore store;
     LogCapture log;
     store.open(file);
     store.setString("big", std::string(8192, 'x'));
     EXPECT_FALSE(withFileSizeLimit(1024, [&] { return store.flush(); }));
-    EXPECT_EQ(readBytes(file), "{\"half");
+    EXPECT_EQ(readFile(file), "{\"half");
     EXPECT_EQ(entriesOf(tmp.path()), std::set<std::string>{"store.json"});
 
     ASSERT_TRUE(store.flush());    // the next attempt still sets it aside
-    EXPECT_EQ(readBytes(file + ".corrupt"), "{\"half");
+    EXPECT_EQ(readFile(file + ".corrupt"), "{\"half");
 }
 
 TEST_F(KeyValueStoreTest, NeverOpenedStoreFlushesToTheWritableDirectoryKeepingOldValues) {
@@ -371,7 +371,7 @@ TEST_F(KeyValueStoreTest, NeverOpenedStoreFlushesToTheWritableDirectoryKeepingOl
         explicit WritableDir(const std::string& d) { FileUtils::shared().setWritableDir(d); }
         ~WritableDir() { FileUtils::shared().setWritableDir(""); }
     } writable(tmp / "data");
-    writeBytes(tmp / "data/store.json", R"({"earlier": {"int": 7}, "AdScaleRatio": {"float": 0.5}})");
+    writeFile(tmp / "data/store.json", R"({"earlier": {"int": 7}, "AdScaleRatio": {"float": 0.5}})");
 
     KeyValueStore store;
     store.setFloat("AdScaleRatio", 1.0f);

@@ -29,7 +29,7 @@
 using namespace yard;
 using yard::test::LogCapture;
 using yard::test::TempDir;
-using yard::test::writeBytes;
+using yard::test::writeFile;
 
 namespace {
 
@@ -146,7 +146,7 @@ struct WidgetTest : ::testing::Test {
     }
     static Color4B pixel(float x, float y) { return Director::shared().frame().pixel(int(x), int(y)); }
     void picture(const std::string& name, Color4B c, int w = 40, int h = 40) {
-        writeBytes(dir / name, pngOf(w, h, c));
+        writeFile(dir / name, pngOf(w, h, c));
     }
 
     TempDir dir;
@@ -470,7 +470,7 @@ TEST_F(WidgetTest, BadParticleFilesGiveAnEmptyEffectAndOneWarning) {
                              str("textureImageData", data)), true},
     };
     for (const Case& k : cases) {
-        if (!k.bytes.empty()) writeBytes(dir / k.file, k.bytes);
+        if (!k.bytes.empty()) writeFile(dir / k.file, k.bytes);
         LogCapture log;
         auto* p = ParticleSystem::create(k.file);
         ASSERT_TRUE(p) << k.file;
@@ -628,7 +628,7 @@ TEST_F(LabelTest, LinesStackAndOddTextDoesNoHarm) {
 }
 
 TEST_F(WidgetTest, AMissingOrBrokenFontGivesAnEmptyLabelAndOneWarning) {
-    writeBytes(dir / "broken.ttf", "this is no font");
+    writeFile(dir / "broken.ttf", "this is no font");
     for (const char* font : {"Robaga Missing.ttf", "broken.ttf"}) {
         LogCapture log;
         auto* l = Label::createWithTTF("07", font, 40);

@@ -25,6 +25,7 @@
 #include "render/Texture.h"
 #include "scene/Director.h"
 #include "skeleton/SkeletonCache.h"
+#include "support/files.h"
 
 namespace game::test {
 
@@ -33,41 +34,13 @@ inline double gameTime() {
     return d ? d->getTime() : 0.0;
 }
 
-// A fresh folder under $FARM_TEST_OUT (or /tmp), removed with what it holds.
-class TempDir {
+using yard::test::readFile;
+using yard::test::writeFile;
+// Game tests name their folders "farm-game-…".
+class TempDir : public yard::test::TempDir {
 public:
-    TempDir() {
-        const char* out = std::getenv("FARM_TEST_OUT");
-        std::string base = out && *out ? out : "/tmp";
-        std::filesystem::create_directories(base);
-        std::string pattern = base + "/farm-game-XXXXXX";
-        if (!mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed under " << base;
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
+    TempDir() : yard::test::TempDir("farm-game") {}
 };
-
-inline void writeFile(const std::string& path, const std::string& bytes) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-inline std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 // Collects warning and error lines while it lives (info lines pass through).
 class LogCapture {
