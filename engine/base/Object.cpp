@@ -16,8 +16,10 @@ Object* Object::autorelease() {
 }
 
 ReleasePool& ReleasePool::shared() {
-    static ReleasePool pool;
-    return pool;
+    // Never destroyed: the director drains it from its own destructor, which may run
+    // after this function's statics at process exit.
+    static ReleasePool* pool = new ReleasePool;
+    return *pool;
 }
 
 void ReleasePool::drain() {
