@@ -125,6 +125,9 @@ bool Cow_Eatting::onTouchBegan(Touch* touch) {
         selectedFood_ = i;
         homePosition_ = trays_[i]->getPosition() + Vec2(0, 80);
         foods_[i]->setVisible(true);
+        // The contact area starts at the finger, not where the last drag left it:
+        // a tap on a tray must not reach a mouth.
+        brush_->setPosition(touchPoint_);
         break;
     }
     return true;
@@ -208,6 +211,13 @@ void Cow_Eatting::idleCow(SkeletonNode* cow, int ebEvery) {
     AudioEngine::shared().stopEffect(eatSound_);
     for (int i = 1; i <= 3; ++i) mHelper::hideSlot(cow, kFoodSlot[i]);
     queueIdle(cow, 5000, 0, ebEvery);
+}
+
+void Cow_Eatting::onExit() {
+    ActivityFrame::onExit();
+    // Only a cow's idle stops the loop otherwise, and that never comes once the
+    // scene has gone.
+    AudioEngine::shared().stopEffect(eatSound_);
 }
 
 void Cow_Eatting::Ball_ring() { playEffect("Bell.mp3"); }

@@ -12,6 +12,8 @@ public:
     bool onTouchBegan(yard::Touch* touch) override;
     void onTouchMoved(yard::Touch* touch) override;
     void onTouchEnded(yard::Touch* touch) override;
+    // Leaving mid-meal (Back) also ends the looping munching.
+    void onExit() override;
 
     // A cow asks for a food: its bubble grows with the food in it.
     void Cow_Think();

@@ -24,7 +24,7 @@ bool Cow_Milk::init() {
     cow_->setPosition(550, 80);
     addChild(cow_);
 
-    progressBar_ = addProgressBar({70.0f - float(iphonPos), H / 2});
+    progressBar_ = addProgressBar({70.0f - float(iphonPos), H / 2}, 0);
     milkingStep_ = 1;
 
     udderArea_ = addSprite("Milk_Cow_Part.png", {364.74f, 304.63f});

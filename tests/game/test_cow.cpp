@@ -272,6 +272,37 @@ TEST_F(Cow, ACowThatRefusedIgnoresWrongFoodFor2Seconds) {
     EXPECT_FALSE(scene->food(wrong)->isVisible());
 }
 
+TEST_F(Cow, ATapOnATrayBringsNothingToAMouth) {
+    // The last drag ended at a cow's mouth: after a meal, and after a refusal once
+    // the cow is no longer busy. A food only touched on its tray goes nowhere near it.
+    for (bool afterMeal : {true, false}) {
+        SCOPED_TRACE(afterMeal ? "after a meal" : "after a refusal");
+        GameWorld::TearDown();
+        SetUp();
+        launch("Cow_Eatting");
+        Cow_Eatting* scene = running<Cow_Eatting>();
+        ASSERT_NE(scene, nullptr);
+        const Request first = waitForRequest(scene);
+        if (afterMeal) {
+            feedTheAskingCow(scene);
+        } else {
+            bring(first.food % 3 + 1, first.cow);
+            ASSERT_EQ(playsOf("cow.mp3"), 1u);
+            run("wait 2.1\n");
+        }
+        const size_t moos = playsOf("cow.mp3");
+        const Request r = waitForRequest(scene);
+        // Not what the cow at the last mouth would eat.
+        const int food = r.cow == first.cow ? r.food % 3 + 1 : r.food;
+        run("tap " + pt(kTray[food]) + "\n");
+        EXPECT_EQ(playsOf("cow.mp3"), moos);
+        EXPECT_NE(scene->cow(first.cow)->playingTracks().at(0).second, "Ignore");
+        EXPECT_TRUE(scene->food(food)->isVisible());
+        EXPECT_EQ(scene->food(food)->getPosition(), scene->tray(food)->getPosition() + yard::Vec2(0, 80));
+        EXPECT_EQ(scene->selectedFood(), 0);
+    }
+}
+
 TEST_F(Cow, AMealIsEatenAtTheMouthWhileDraggingAndTheNextRequestComes19SecondsLater) {
     launch("Cow_Eatting");
     Cow_Eatting* scene = running<Cow_Eatting>();
@@ -307,6 +338,17 @@ TEST_F(Cow, AMealIsEatenAtTheMouthWhileDraggingAndTheNextRequestComes19SecondsLa
     EXPECT_EQ(scene->background()->getOpacity(), 254) << "busy until 0.4 s after the request";
     run("wait 0.4\n");
     EXPECT_EQ(scene->background()->getOpacity(), 255);
+}
+
+TEST_F(Cow, LeavingDuringAMealLeavesNoMunchingBehind) {
+    launch("Cow_Eatting");
+    Cow_Eatting* scene = running<Cow_Eatting>();
+    ASSERT_NE(scene, nullptr);
+    feedTheAskingCow(scene);
+    ASSERT_EQ(munching(), 1);
+    run("key back\nwait 0.5\n");
+    ASSERT_EQ(runningClass(), "LevelScreen");
+    EXPECT_EQ(munching(), 0) << "the looping eat sound belongs to the feeding";
 }
 
 TEST_F(Cow, TheNextButtonIsGrownByTheIdleThatRunsAtExactlyFourMeals) {
@@ -407,6 +449,13 @@ TEST_F(Cow, EightMilkingsFillTheBarToExactly100AndTheUdderRests) {
     Cow_Milk* scene = running<Cow_Milk>();
     ASSERT_NE(scene, nullptr);
     EXPECT_EQ(scene->cow()->getSlotAlpha("Milk"), 0.0f);
+    // Frame, bar and cover sit with the yard at z 0, drawn in set-up order.
+    for (const char* file : {"Cow_progressbar1.png", "Cow_progressbar3.png"}) {
+        Value piece = nodeWithFile(dump()["root"], file);
+        ASSERT_TRUE(piece) << file;
+        EXPECT_EQ(piece["z"].number(), 0) << file;
+    }
+    EXPECT_EQ(scene->progressBar()->getLocalZOrder(), 0);
     double eighthAt = 0;
     for (int i = 1; i <= 8; ++i) {
         run("tap " + pt(kUdder) + "\n");
