@@ -216,9 +216,10 @@ Pix regionView(pixman_image_t* src, int x0, int y0, int w, int h) {
 }
 
 // Turned pictures of our own pixel layout under the common blends go through our
-// own bilinear walk (TurnedBlit.h); false leaves the draw to pixman.
-bool turnedBlit(pixman_image_t* src, pixman_image_t* dst, const Box& box, const Map& toSource,
-                Color4B tint, pixman_op_t op) {
+// own bilinear walk (TurnedBlit.h), straight on the pixels of the region: no
+// picture of its own is made for it. False leaves the draw to pixman.
+bool turnedBlit(pixman_image_t* src, int rx0, int ry0, int rw, int rh, pixman_image_t* dst,
+                const Box& box, const Map& toSource, Color4B tint, pixman_op_t op) {
     BlitOp blit;
     switch (op) {
     case PIXMAN_OP_OVER: blit = BlitOp::Over; break;
@@ -226,17 +227,20 @@ bool turnedBlit(pixman_image_t* src, pixman_image_t* dst, const Box& box, const 
     case PIXMAN_OP_OUT_REVERSE: blit = BlitOp::Erase; break;
     default: return false;
     }
-    if (pixman_image_get_format(src) != kPixmanRGBA || pixman_image_get_format(dst) != kPixmanRGBA)
+    const pixman_format_code_t fmt = pixman_image_get_format(src);
+    uint32_t* data = pixman_image_get_data(src);
+    if (!data || (fmt != kPixmanRGBA && fmt != kPixmanTrueRGBA) ||
+        pixman_image_get_format(dst) != kPixmanRGBA)
         return false;
-    auto pixels = [](pixman_image_t* img) {
-        return BlitPixels{pixman_image_get_data(img), pixman_image_get_stride(img) / 4,
-                          pixman_image_get_width(img), pixman_image_get_height(img)};
-    };
     if (tint.a == 0) return true;
+    const int stride = pixman_image_get_stride(src) / 4;
+    const BlitPixels from{data + size_t(ry0) * size_t(stride) + size_t(rx0), stride, rw, rh};
+    const BlitPixels to{pixman_image_get_data(dst), pixman_image_get_stride(dst) / 4,
+                        pixman_image_get_width(dst), pixman_image_get_height(dst)};
     auto mul = [](unsigned v, unsigned a) { return uint8_t((v * a + 127) / 255); };
     const uint8_t scale[4] = {mul(tint.r, tint.a), mul(tint.g, tint.a), mul(tint.b, tint.a), tint.a};
     const double m[6] = {toSource.a, toSource.b, toSource.c, toSource.d, toSource.tx, toSource.ty};
-    return blitTurned(pixels(src), pixels(dst), box.x0, box.y0, box.x1, box.y1, m, scale, blit);
+    return blitTurned(from, to, box.x0, box.y0, box.x1, box.y1, m, scale, blit);
 }
 
 // Draws the rectangle `cs` of source pixels of `src` (w × h) mapped onto the target
@@ -261,6 +265,12 @@ void drawMapped(pixman_image_t* dst, int dstW, int dstH, pixman_image_t* src, in
 
     int rx0 = int(std::floor(sx0)), ry0 = int(std::floor(sy0));
     int rx1 = int(std::ceil(sx1)), ry1 = int(std::ceil(sy1));
+    if (!axis) {
+        const Map turned = toPx * Map(1, 0, 0, 1, rx0, ry0);
+        if (!turned.isPixelExact() &&
+            turnedBlit(src, rx0, ry0, rx1 - rx0, ry1 - ry0, dst, box, turned.inverse(), tint, op))
+            return;
+    }
     Pix view = regionView(src, rx0, ry0, rx1 - rx0, ry1 - ry0);
     pixman_image_t* sampled = view ? view.get() : src;
     Map regionToPx = view ? toPx * Map(1, 0, 0, 1, rx0, ry0) : toPx;
@@ -273,8 +283,6 @@ void drawMapped(pixman_image_t* dst, int dstW, int dstH, pixman_image_t* src, in
         return;
     }
     const bool exact = regionToPx.isPixelExact();
-    if (!axis && !exact && view && turnedBlit(view.get(), dst, box, regionToPx.inverse(), tint, op))
-        return;
     if (!setTransform(sampled, regionToPx.inverse())) return;
     pixman_image_set_filter(sampled,
                             exact ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR,

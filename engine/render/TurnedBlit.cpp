@@ -2,9 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define YARD_BLIT_AVX2 1
 #endif
 
 namespace yard {
@@ -157,8 +163,119 @@ void vectorRun(const Walk& w, uint32_t* out, int n, int32_t fu, int32_t fv, int3
 }
 #endif
 
+#if defined(YARD_BLIT_AVX2)
+// Eight pixels at a time: the four-pixel walk above with pixels k and k + 4 side by
+// side in the two halves of each register, so every step serves two pixels.
+template <int P>
+__attribute__((target("avx2"))) inline __m256i tap8(const uint32_t* sp, size_t stride, const int32_t* off,
+                                                    __m256i wyLo, __m256i wyHi, __m256i wx) {
+    const uint32_t* a = sp + off[P];
+    const uint32_t* b = sp + off[P + 4];
+    __m128i t = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)),
+                                   _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)));
+    __m128i u = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + stride)),
+                                   _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b + stride)));
+    __m256i top = _mm256_cvtepu8_epi16(t), bot = _mm256_cvtepu8_epi16(u);
+    __m256i v = _mm256_add_epi16(_mm256_mullo_epi16(top, _mm256_shuffle_epi32(wyHi, P * 0x55)),
+                                 _mm256_mullo_epi16(bot, _mm256_shuffle_epi32(wyLo, P * 0x55)));
+    __m256i lr = _mm256_unpacklo_epi16(v, _mm256_srli_si256(v, 8));
+    return _mm256_srli_epi32(_mm256_madd_epi16(lr, _mm256_shuffle_epi32(wx, P * 0x55)), 2 * kWeightBits);
+}
+
+__attribute__((target("avx2"))) inline __m256i div255x16(__m256i x) {
+    x = _mm256_add_epi16(x, _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+}
+
+template <BlitOp op>
+__attribute__((target("avx2"))) inline __m256i blend16(__m256i d, __m256i s) {
+    const __m256i c255 = _mm256_set1_epi16(255);
+    if (op == BlitOp::Add) return _mm256_min_epi16(_mm256_add_epi16(d, s), c255);
+    __m256i sa = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xff), 0xff);
+    __m256i kept = div255x16(_mm256_mullo_epi16(d, _mm256_sub_epi16(c255, sa)));
+    return op == BlitOp::Over ? _mm256_add_epi16(s, kept) : kept;
+}
+
+template <BlitOp op>
+__attribute__((target("avx2"))) void vectorRun8(const Walk& w, uint32_t* out, int n, int32_t fu, int32_t fv,
+                                                int32_t du, int32_t dv) {
+    const uint32_t* sp = w.src.pixels;
+    const size_t stride = size_t(w.src.stride);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i low7 = _mm256_set1_epi32(kOne - 1), one = _mm256_set1_epi32(kOne);
+    const __m256i rowStep = _mm256_set1_epi32(int32_t((uint32_t(w.src.stride) << 16) | 1u));
+    __m256i scale16 = zero;
+    if (w.scale)
+        scale16 = _mm256_set1_epi64x(int64_t(uint64_t(w.scale[0]) | uint64_t(w.scale[1]) << 16 |
+                                             uint64_t(w.scale[2]) << 32 | uint64_t(w.scale[3]) << 48));
+    const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i u = _mm256_add_epi32(_mm256_set1_epi32(fu), _mm256_mullo_epi32(steps, _mm256_set1_epi32(du)));
+    __m256i v = _mm256_add_epi32(_mm256_set1_epi32(fv), _mm256_mullo_epi32(steps, _mm256_set1_epi32(dv)));
+    const __m256i du8 = _mm256_set1_epi32(8 * du), dv8 = _mm256_set1_epi32(8 * dv);
+    // The last group of a row may be short: its missing pixels take the taps at the
+    // source's first pixels and are neither read nor written in the target.
+    alignas(32) int32_t off[8];
+    int k = 0;
+    for (; k < n; k += 8, u = _mm256_add_epi32(u, du8), v = _mm256_add_epi32(v, dv8)) {
+        const bool full = k + 8 <= n;
+        const __m256i keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - k), steps);
+        __m256i wx = _mm256_and_si256(_mm256_srli_epi32(u, 16 - kWeightBits), low7);
+        __m256i wy = _mm256_and_si256(_mm256_srli_epi32(v, 16 - kWeightBits), low7);
+        __m256i wyLo = _mm256_or_si256(wy, _mm256_slli_epi32(wy, 16));
+        __m256i iwy = _mm256_sub_epi32(one, wy);
+        __m256i wyHi = _mm256_or_si256(iwy, _mm256_slli_epi32(iwy, 16));
+        __m256i wxPair = _mm256_or_si256(_mm256_sub_epi32(one, wx), _mm256_slli_epi32(wx, 16));
+        __m256i ij = _mm256_or_si256(_mm256_srli_epi32(u, 16), _mm256_slli_epi32(_mm256_srli_epi32(v, 16), 16));
+        __m256i offs = _mm256_madd_epi16(ij, rowStep);
+        if (!full) offs = _mm256_and_si256(offs, keep);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(off), offs);
+
+        // Halves: pixels 0, 1 | 4, 5 and 2, 3 | 6, 7, the order the unpacking of
+        // the destination below gives.
+        __m256i s01 = _mm256_packs_epi32(tap8<0>(sp, stride, off, wyLo, wyHi, wxPair),
+                                         tap8<1>(sp, stride, off, wyLo, wyHi, wxPair));
+        __m256i s23 = _mm256_packs_epi32(tap8<2>(sp, stride, off, wyLo, wyHi, wxPair),
+                                         tap8<3>(sp, stride, off, wyLo, wyHi, wxPair));
+        if (w.scale) {
+            s01 = div255x16(_mm256_mullo_epi16(s01, scale16));
+            s23 = div255x16(_mm256_mullo_epi16(s23, scale16));
+        }
+        if (_mm256_testz_si256(_mm256_or_si256(s01, s23), _mm256_or_si256(s01, s23))) continue;
+        int* dp = reinterpret_cast<int*>(out + k);
+        __m256i r, src = _mm256_packus_epi16(s01, s23);
+        const bool opaque = op == BlitOp::Over &&
+                            (_mm256_movemask_epi8(_mm256_cmpeq_epi8(src, _mm256_set1_epi32(-16777216))) &
+                             int(0x88888888u)) == int(0x88888888u);
+        if (opaque) {
+            // Covered: the sample is the result, the target need not be read.
+            r = src;
+        } else {
+            __m256i d = full ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp))
+                             : _mm256_maskload_epi32(dp, keep);
+            if (op == BlitOp::Add) {
+                r = _mm256_adds_epu8(d, src);
+            } else {
+                __m256i d01 = blend16<op>(_mm256_unpacklo_epi8(d, zero), s01);
+                __m256i d23 = blend16<op>(_mm256_unpackhi_epi8(d, zero), s23);
+                r = _mm256_packus_epi16(d01, d23);
+            }
+        }
+        if (full) _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp), r);
+        else _mm256_maskstore_epi32(dp, keep, r);
+    }
+}
+
+bool hasAvx2() {
+    static const bool yes = __builtin_cpu_supports("avx2");
+    return yes;
+}
+#endif
+
 template <BlitOp op>
 void interiorRun(const Walk& w, uint32_t* out, int n, int32_t fu, int32_t fv, int32_t du, int32_t dv) {
+#if defined(YARD_BLIT_AVX2)
+    if (hasAvx2()) return vectorRun8<op>(w, out, n, fu, fv, du, dv);
+#endif
 #if defined(__SSE2__)
     vectorRun<op>(w, out, n, fu, fv, du, dv);
 #else
@@ -177,6 +294,77 @@ void solve(double f0, double df, double lo, double hi, double& xl, double& xr) {
     xl = std::min(p, q);
     xr = std::max(p, q);
 }
+
+
+// Nearest 16.16 value, without a library call per row.
+// False when it lies beyond any position a row could reach.
+inline bool toFixed(double v, int64_t& out) {
+    double t = v * 65536 + 0.5;
+    if (!(std::fabs(t) < 0x1p52)) return false;
+    int64_t i = int64_t(t);
+    out = i - (double(i) > t ? 1 : 0);
+    return true;
+}
+
+inline int ceilSmall(double x) {
+    int c = int(x);
+    return c + (x > double(c) ? 1 : 0);
+}
+
+// Steps k in [0, n) with lo <= f + k * df < hi, as [k0, k1); empty when k1 <= k0.
+// `inv` is 1 / df. The estimate in double is far within a step of the truth; one
+// test on each end settles it on the integers the walk uses.
+inline void span(int64_t f, int64_t df, double inv, int64_t lo, int64_t hi, int n, int& k0, int& k1) {
+    auto in = [&](int64_t k) { return f + k * df >= lo && f + k * df < hi; };
+    k0 = 0, k1 = 0;
+    if (df == 0) {
+        if (in(0)) k1 = n;
+        return;
+    }
+    double a = double(lo - f) * inv, b = double(hi - f) * inv;
+    int s = ceilSmall(std::clamp(std::min(a, b), -4.0, n + 4.0));
+    int e = ceilSmall(std::clamp(std::max(a, b), -4.0, n + 4.0));
+    s = std::clamp(s, 0, n);
+    e = std::clamp(e, s, n);
+    if (s > 0 && in(s - 1)) --s;
+    else if (s < e && !in(s)) ++s;
+    if (e < n && in(e)) ++e;
+    else if (e > s && !in(e - 1)) --e;
+    k0 = s, k1 = e;
+}
+
+// The source copied with a clear border of one pixel, so that every pixel whose taps
+// reach the source at all can take the unchecked walk: no per-tap bounds tests, and
+// the pixels a row touches are found exactly in 16.16 steps.
+template <BlitOp op>
+void paddedRows(const Walk& w, const BlitPixels& dst, int x0, int y0, int x1, int y1, const double* m) {
+    const double a = m[0], b = m[1], c = m[2], d = m[3];
+    const int32_t du = int32_t(std::lround(a * 65536)), dv = int32_t(std::lround(b * 65536));
+    // `w` is the bordered copy: taps i, i + 1 of the source touch it for i in
+    // [-1, width - 1], padded positions in [0, (width + 1) << 16).
+    const int64_t uHi = int64_t(w.src.width - 1) << 16, vHi = int64_t(w.src.height - 1) << 16;
+    const int n = x1 - x0;
+    const double invU = du ? 1.0 / du : 0, invV = dv ? 1.0 / dv : 0;
+    for (int y = y0; y < y1; ++y) {
+        // Texel centres sit at +0.5, so the taps start at (u - 0.5, v - 0.5); the
+        // border moves them one pixel on.
+        double cy = y + 0.5, cx = x0 + 0.5;
+        int64_t fu, fv;
+        if (!toFixed(a * cx + c * cy + m[4] + 0.5, fu) || !toFixed(b * cx + d * cy + m[5] + 0.5, fv))
+            continue;
+        int ku0, ku1, kv0, kv1;
+        span(fu, du, invU, 0, uHi, n, ku0, ku1);
+        if (ku1 <= ku0) continue;
+        span(fv, dv, invV, 0, vHi, n, kv0, kv1);
+        int k0 = std::max(ku0, kv0), k1 = std::min(ku1, kv1);
+        if (k1 <= k0) continue;
+        uint32_t* row = dst.pixels + size_t(y) * size_t(dst.stride) + x0;
+        interiorRun<op>(w, row + k0, k1 - k0, int32_t(fu + int64_t(k0) * du), int32_t(fv + int64_t(k0) * dv),
+                        du, dv);
+    }
+}
+
+thread_local std::vector<uint32_t> tPadded;
 
 template <BlitOp op>
 void rows(const Walk& w, const BlitPixels& dst, int x0, int y0, int x1, int y1, const double* m) {
@@ -240,7 +428,31 @@ bool blitTurned(const BlitPixels& src, const BlitPixels& dst, int x0, int y0, in
         return false;
     if (src.width <= 0 || src.height <= 0 || x1 <= x0 || y1 <= y0) return true;
     bool unscaled = scale[0] == 255 && scale[1] == 255 && scale[2] == 255 && scale[3] == 255;
-    Walk w{src, unscaled ? nullptr : scale};
+    const uint8_t* k = unscaled ? nullptr : scale;
+    // The bordered copy pays while the source is not far larger than what is drawn.
+    const size_t pw = size_t(src.width) + 2, ph = size_t(src.height) + 2;
+    const size_t area = size_t(x1 - x0) * size_t(y1 - y0);
+    if (pw * ph <= 4 * area + 16384 && pw <= 16384) {
+        std::vector<uint32_t>& buf = tPadded;
+        if (buf.size() < pw * ph) buf.resize(pw * ph);
+        std::memset(buf.data(), 0, pw * sizeof(uint32_t));
+        for (size_t y = 0; y < size_t(src.height); ++y) {
+            uint32_t* r = buf.data() + (y + 1) * pw;
+            r[0] = 0;
+            std::memcpy(r + 1, src.pixels + y * size_t(src.stride), size_t(src.width) * sizeof(uint32_t));
+            r[pw - 1] = 0;
+        }
+        std::memset(buf.data() + (ph - 1) * pw, 0, pw * sizeof(uint32_t));
+        const BlitPixels padded{buf.data(), int(pw), int(pw), int(ph)};
+        Walk w{padded, k};
+        switch (op) {
+        case BlitOp::Over: paddedRows<BlitOp::Over>(w, dst, x0, y0, x1, y1, toSource); break;
+        case BlitOp::Add: paddedRows<BlitOp::Add>(w, dst, x0, y0, x1, y1, toSource); break;
+        case BlitOp::Erase: paddedRows<BlitOp::Erase>(w, dst, x0, y0, x1, y1, toSource); break;
+        }
+        return true;
+    }
+    Walk w{src, k};
     switch (op) {
     case BlitOp::Over: rows<BlitOp::Over>(w, dst, x0, y0, x1, y1, toSource); break;
     case BlitOp::Add: rows<BlitOp::Add>(w, dst, x0, y0, x1, y1, toSource); break;
