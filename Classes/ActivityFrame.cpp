@@ -129,19 +129,13 @@ bool ActivityFrame::changeScene(const std::string& name) {
 }
 
 void ActivityFrame::addListenersAndLayout() {
-    touchListener_ = TouchListener::create();
-    touchListener_->setSwallowTouches(true);
-    touchListener_->onTouchBegan = [this](Touch* t) { return onTouchBegan(t); };
-    touchListener_->onTouchMoved = [this](Touch* t) { onTouchMoved(t); };
-    touchListener_->onTouchEnded = [this](Touch* t) { onTouchEnded(t); };
     // A cancelled touch (a call, the system taking over) ends like a lifted finger,
     // so a dragged item still goes home.
-    touchListener_->onTouchCancelled = [this](Touch* t) { onTouchEnded(t); };
-    Director::shared().events().addListener(touchListener_, this);
-
-    KeyListener* keys = KeyListener::create();
-    keys->onKeyReleased = [this](int code) { onKeyReleased(code); };
-    Director::shared().events().addListener(keys, this);
+    touchListener_ = addScreenListeners(this, {[this](Touch* t) { return onTouchBegan(t); },
+                                               [this](Touch* t) { onTouchMoved(t); },
+                                               [this](Touch* t) { onTouchEnded(t); },
+                                               [this](Touch* t) { onTouchEnded(t); },
+                                               [this](int code) { onKeyReleased(code); }});
 
     if (isIphone5) setScaleX(0.75f);
 }
@@ -212,11 +206,27 @@ void ActivityFrame::driftCloud(Sprite* cloud, float farX, unsigned baseSeconds, 
         FlipX::create(false))));
 }
 
-Sprite* ActivityFrame::addSprite(const std::string& file, Vec2 at, int z) {
+Sprite* ActivityFrame::addSpriteTo(Node* parent, const std::string& file, Vec2 at, int z) {
     Sprite* sprite = Sprite::create(file);
     sprite->setPosition(at);
-    addChild(sprite, z);
+    parent->addChild(sprite, z);
     return sprite;
+}
+
+Sprite* ActivityFrame::addSprite(const std::string& file, Vec2 at, int z) { return addSpriteTo(this, file, at, z); }
+
+TouchListener* ActivityFrame::addScreenListeners(Node* owner, ScreenHandlers h) {
+    TouchListener* touches = TouchListener::create();
+    touches->setSwallowTouches(true);
+    touches->onTouchBegan = std::move(h.began);
+    touches->onTouchMoved = std::move(h.moved);
+    touches->onTouchEnded = std::move(h.ended);
+    touches->onTouchCancelled = std::move(h.cancelled);
+    Director::shared().events().addListener(touches, owner);
+    KeyListener* keys = KeyListener::create();
+    keys->onKeyReleased = std::move(h.keyReleased);
+    Director::shared().events().addListener(keys, owner);
+    return touches;
 }
 
 Sprite* ActivityFrame::addWindowSprite(const std::string& file, Vec2 at, int z) {

@@ -70,6 +70,17 @@ public:
     yard::Sprite* gateRight() const { return gateRight_; }
 
     // ---- helpers without state
+    // A sprite of the picture at a point, added to the parent at z.
+    static yard::Sprite* addSpriteTo(yard::Node* parent, const std::string& file, yard::Vec2 at, int z = 0);
+    // What a screen does with its touches and keys; an unset cancel is ignored.
+    struct ScreenHandlers {
+        std::function<bool(yard::Touch*)> began;
+        std::function<void(yard::Touch*)> moved, ended, cancelled;
+        std::function<void(int keyCode)> keyReleased;
+    };
+    // Registers a swallowing one-by-one touch listener and a key listener at the
+    // owner's scene-graph priority; returns the touch listener.
+    static yard::TouchListener* addScreenListeners(yard::Node* owner, ScreenHandlers handlers);
     // Window scale of full-window pictures: W ÷ 1024 and H ÷ 768 (1 at the design
     // size; the divisors swap on a portrait window).
     static yard::Vec2 windowScale();

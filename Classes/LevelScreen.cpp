@@ -23,10 +23,7 @@ namespace {
 constexpr int kHome = 10;
 
 Sprite* addSprite(Node* parent, const char* file, Vec2 at, int z = 0) {
-    Sprite* sprite = Sprite::create(file);
-    sprite->setPosition(at);
-    parent->addChild(sprite, z);
-    return sprite;
+    return ActivityFrame::addSpriteTo(parent, file, at, z);
 }
 
 SkeletonNode* addAnimation(Node* parent, const std::string& name, Vec2 at) {
@@ -120,15 +117,11 @@ bool LevelScreen::init() {
     schedule([this](float) { Play_Animation(); }, "Play_Animation", 8.0f, kRepeatForever, 2.5f);
     schedule([this](float) { Cow_Anim(); }, "Cow_Anim", 6.0f, kRepeatForever, 3.2f);
 
-    touchListener_ = TouchListener::create();
-    touchListener_->setSwallowTouches(true);
-    touchListener_->onTouchBegan = [this](Touch* t) { return onTouchBegan(t); };
-    touchListener_->onTouchMoved = [this](Touch* t) { onTouchMoved(t); };
-    touchListener_->onTouchEnded = [this](Touch* t) { onTouchEnded(t); };
-    Director::shared().events().addListener(touchListener_, this);
-    KeyListener* keys = KeyListener::create();
-    keys->onKeyReleased = [this](int code) { onKeyReleased(code); };
-    Director::shared().events().addListener(keys, this);
+    touchListener_ = ActivityFrame::addScreenListeners(this, {[this](Touch* t) { return onTouchBegan(t); },
+                                                              [this](Touch* t) { onTouchMoved(t); },
+                                                              [this](Touch* t) { onTouchEnded(t); },
+                                                              {},
+                                                              [this](int code) { onKeyReleased(code); }});
 
     if (isIphone5) setScaleX(0.75f);
     return true;

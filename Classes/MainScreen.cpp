@@ -21,10 +21,7 @@ FARM_REGISTER_SCENE(MainScreen);
 namespace {
 
 Sprite* addSprite(Node* parent, const char* file, Vec2 at, int z = 0) {
-    Sprite* sprite = Sprite::create(file);
-    sprite->setPosition(at);
-    parent->addChild(sprite, z);
-    return sprite;
+    return ActivityFrame::addSpriteTo(parent, file, at, z);
 }
 
 }  // namespace
@@ -87,15 +84,11 @@ bool MainScreen::init() {
     leftBush_ = addSprite(this, "msbushlrft.png", {100.0f - iphonPos, 60});
     rightBush_ = addSprite(this, "msbushright.png", {900.0f + iphonPos, 50});
 
-    touchListener_ = TouchListener::create();
-    touchListener_->setSwallowTouches(true);
-    touchListener_->onTouchBegan = [this](Touch* t) { return onTouchBegan(t); };
-    touchListener_->onTouchMoved = [this](Touch* t) { onTouchMoved(t); };
-    touchListener_->onTouchEnded = [this](Touch* t) { onTouchEnded(t); };
-    Director::shared().events().addListener(touchListener_, this);
-    KeyListener* keys = KeyListener::create();
-    keys->onKeyReleased = [this](int code) { onKeyReleased(code); };
-    Director::shared().events().addListener(keys, this);
+    touchListener_ = ActivityFrame::addScreenListeners(this, {[this](Touch* t) { return onTouchBegan(t); },
+                                                              [this](Touch* t) { onTouchMoved(t); },
+                                                              [this](Touch* t) { onTouchEnded(t); },
+                                                              {},
+                                                              [this](int code) { onKeyReleased(code); }});
 
     AudioEngine& audio = AudioEngine::shared();
     showSoundSwitch(!isSoundOnOff);
