@@ -1,6 +1,7 @@
 """Small helpers shared by the pack builders: hashing, atomic writes, running the
 command-line tools, reading a PNG's size, and loading the manifest."""
 import hashlib
+import glob
 import os
 import struct
 import subprocess
@@ -133,8 +134,9 @@ class Entry:
 
 
 def load_manifest(path=None):
-    """Runs assets/manifest.py, which declares every file of the pack with calls of
-    picture(), skeleton(), particle(), sound(), font() and written()."""
+    """Runs assets/manifest.py and assets/manifest.d/*.py, which declare every file
+    of the pack with calls of picture(), skeleton(), particle(), sound(), font() and
+    written()."""
     path = path or os.path.join(ASSETS_DIR, "manifest.py")
     entries = []
 
@@ -145,8 +147,13 @@ def load_manifest(path=None):
             entries.append(Entry(kind, name, **info))
         return declare
 
-    env = {k: add(k) for k in ("picture", "skeleton", "particle", "sound", "font", "written")}
-    exec(compile(read_text(path), path, "exec"), env)
+    kinds = ("picture", "skeleton", "particle", "sound", "font", "written")
+    # manifest.py holds the shared files; each activity declares its own in
+    # manifest.d/<scene>.py beside it, read in name order after it.
+    parts = [path] + sorted(glob.glob(os.path.join(os.path.dirname(path), "manifest.d", "*.py")))
+    for part in parts:
+        env = {k: add(k) for k in kinds}
+        exec(compile(read_text(part), part, "exec"), env)
     seen = set()
     for e in entries:
         if e.name in seen:

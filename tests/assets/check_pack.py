@@ -368,9 +368,11 @@ def load_manifest(source):
             entries.append((kind, name, info))
         return declare
 
-    env = {k: add(k) for k in ("picture", "skeleton", "particle", "sound", "font", "written")}
     path = os.path.join(source, "assets", "manifest.py")
-    exec(compile(read(path).decode("utf-8"), path, "exec"), env)
+    parts = [path] + sorted(glob.glob(os.path.join(source, "assets", "manifest.d", "*.py")))
+    for part in parts:
+        env = {k: add(k) for k in ("picture", "skeleton", "particle", "sound", "font", "written")}
+        exec(compile(read(part).decode("utf-8"), part, "exec"), env)
     return entries
 
 

@@ -5,36 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <deque>
-#include <filesystem>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Cow_Eatting.h"
 #include "Cow_Milk.h"
-#include "GameApp.h"
-#include "Runner.h"
 #include "SceneRegistry.h"
-#include "Script.h"
-#include "StateDump.h"
-#include "base/Random.h"
-#include "game_test_support.h"
-#include "scene/Director.h"
+#include "playthrough.h"
 #include "scene/Sprite.h"
-#include "skeleton/Json.h"
 #include "skeleton/SkeletonNode.h"
 #include "ui/ProgressBar.h"
 
 namespace game::test {
 namespace {
-
-using yard::json::Document;
-using yard::json::Value;
-
-constexpr double kFrame = 1.0 / 60;
 
 // Where the child grabs each food (the middle of its tray area) and where each cow's
 // mouth is (1 right, 2 left), in window design units of the normal layout.
@@ -42,36 +26,6 @@ const yard::Vec2 kTray[4] = {{}, {178, 233}, {530, 233}, {866, 233}};
 const yard::Vec2 kMouth[3] = {{}, {925, 470}, {502, 492}};
 const yard::Vec2 kUdder{364.74f, 304.63f};
 const yard::Vec2 kNext{960, 710};
-
-std::string pt(yard::Vec2 p) {
-    std::ostringstream s;
-    s << p.x << ' ' << p.y;
-    return s.str();
-}
-
-// ---- reading dumps
-
-void collect(Value node, std::string_view prefix, std::vector<Value>& out) {
-    if (node["file"].string().substr(0, prefix.size()) == prefix) out.push_back(node);
-    for (Value child : node["children"]) collect(child, prefix, out);
-}
-
-std::vector<Value> nodesWithFile(Value root, std::string_view prefix) {
-    std::vector<Value> found;
-    collect(root, prefix, found);
-    return found;
-}
-
-Value nodeWithFile(Value root, std::string_view file) {
-    std::vector<Value> found = nodesWithFile(root, file);
-    return found.empty() ? Value() : found.front();
-}
-
-size_t plays(Value dump, std::string_view file) {
-    size_t n = 0;
-    for (Value e : dump["audio"]["log"]) n += e["op"].string() == "play" && e["file"].string() == file;
-    return n;
-}
 
 // What the child sees being asked for: the grown bubble and the food in it.
 struct Request {
@@ -90,45 +44,11 @@ std::optional<Request> requestShown(Value dump) {
 
 // ---- the fixture: the game launched in this process
 
-class Cow : public GameWorld {
+class Cow : public Playthrough {
 protected:
     void SetUp() override {
-        GameWorld::SetUp();
-        yard::Director::shared().setFrameDrawing(false);
-    }
-    void launch(const std::string& firstScene) {
-        yard::Director::shared().setFrameSize(yard::Size(1024, 768));
-        app.setFirstScene(firstScene);
-        yard::Random::shared().seed(seed);
-        app.applicationDidFinishLaunching();
-        frames(1);
-    }
-    void run(const std::string& text) {
-        std::string error;
-        auto script = parseScript(text, "cow.farm", error);
-        ASSERT_TRUE(script) << error;
-        RunResult r = runScript(*script, app, shots);
-        ASSERT_TRUE(r.ok) << r.error;
-    }
-    Value dump() {
-        docs_.emplace_back();
-        EXPECT_TRUE(docs_.back().parse(dumpState())) << docs_.back().error();
-        return docs_.back().root();
-    }
-    // A picture of this moment, for people to look at.
-    void shot(const std::string& name) {
-        yard::Director::shared().setFrameDrawing(true);
-        run("frames 1\nshot " + name + ".png\n");
-        yard::Director::shared().setFrameDrawing(false);
-    }
-    template <class Scene>
-    static Scene* running() {
-        yard::Scene* s = yard::Director::shared().getRunningScene();
-        return s && !s->getChildren().empty() ? dynamic_cast<Scene*>(s->getChildren().front()) : nullptr;
-    }
-    static std::string runningClass() {
-        yard::Scene* s = yard::Director::shared().getRunningScene();
-        return s && !s->getChildren().empty() ? s->getChildren().front()->className() : "";
+        Playthrough::SetUp();
+        setShotFolder("cow_shots");
     }
 
     // Runs frames until the cows ask and touches are taken again; the request.
@@ -158,23 +78,6 @@ protected:
         for (const auto& e : audio->playing()) n += e.file == "eat1.mp3" && e.loop;
         return n;
     }
-    size_t playsOf(const std::string& file) const {
-        size_t n = 0;
-        for (const auto& c : audio->log()) n += c.op == "play" && c.file == file;
-        return n;
-    }
-
-    GameApp app;
-    uint64_t seed = 11;
-    std::string shots = [] {
-        const char* out = std::getenv("FARM_TEST_OUT");
-        std::string dir = std::string(out && *out ? out : "/tmp") + "/cow_shots";
-        std::filesystem::create_directories(dir);
-        return dir;
-    }();
-
-private:
-    std::deque<Document> docs_;   // dumped values point into their document
 };
 
 // ---- feeding
