@@ -27,6 +27,7 @@ public:
     // are not applied: the node is drawn as if it were a root).
     void visitNode(Node* node);
     void end();
+    bool isDrawing() const { return drawing_; }   // between begin and end
     void clear(Color4B c);
     Color4B readPixel(int x, int yFromBottom) const;   // premultiplied
     bool saveToFile(const std::string& fullPath) const; // atomic, PNG with alpha
