@@ -9,6 +9,7 @@
 namespace yard {
 
 Vec2 Touch::getLocation() const { return Director::shared().viewToDesign(location); }
+Vec2 Touch::getPreviousLocation() const { return Director::shared().viewToDesign(previous); }
 
 EventDispatcher::~EventDispatcher() {
     for (TouchListener* l : touch_) l->release();
@@ -115,7 +116,7 @@ void EventDispatcher::dispatch(const InputEvent& e, Node* scene) {
     switch (e.type) {
     case InputEvent::TouchBegan: {
         Touch& t = active_[e.id];
-        t = Touch{e.id, e.view, e.view};
+        t = Touch{e.id, e.view, e.view, e.view};
         auto& claimed = claims_[e.id];
         claimed.clear();
         for (TouchListener* l : touchOrder(scene)) {
@@ -133,6 +134,7 @@ void EventDispatcher::dispatch(const InputEvent& e, Node* scene) {
     case InputEvent::TouchCancelled: {
         auto at = active_.find(e.id);
         if (at == active_.end()) break;   // a move or end without a beginning
+        at->second.previous = at->second.location;
         at->second.location = e.view;
         Touch t = at->second;
         std::vector<TouchListener*> claimed = claims_[e.id];

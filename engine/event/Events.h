@@ -19,9 +19,12 @@ struct Touch {
     int id = 0;
     Vec2 location;       // view pixels, origin top-left (as the device reports)
     Vec2 start;          // where it began, view pixels
+    Vec2 previous;       // at the event before this one (where it began, for the first), view pixels
     Vec2 getLocationInView() const { return location; }
     Vec2 getStartLocationInView() const { return start; }
+    Vec2 getPreviousLocationInView() const { return previous; }
     Vec2 getLocation() const;    // design units, origin bottom-left (GL space)
+    Vec2 getPreviousLocation() const;   // the same for `previous`
 };
 
 // Plain input data: the desktop player and the headless runner both make these.

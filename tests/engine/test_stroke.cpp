@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "event/Events.h"
 #include "io/FileUtils.h"
 #include "render/Texture.h"
 #include "scene/Director.h"
+#include "scene/Layer.h"
 #include "scene/RenderTexture.h"
 #include "scene/Sprite.h"
 #include "scene/StrokeStamp.h"
@@ -169,4 +171,40 @@ TEST_F(StrokeStampTest, JoinsAnOpenPassAndRefusesNonFinitePoints) {
     r.resetCounters();
     stampStroke(*rt, *brush, {0, 0}, {1e9f, 0}, {});
     EXPECT_EQ(r.drawCalls(), size_t(kMaxStrokeStamps)) << "a wild jump is cut short";
+}
+
+TEST_F(StrokeStampTest, EachMoveKnowsWhereTheLastEventOfItsTouchWas) {
+    // The stroke of a move runs from the touch's previous location to its current one.
+    Director& d = Director::shared();
+    Scene* scene = Scene::create();
+    Layer* layer = Layer::create();
+    scene->addChild(layer);
+    d.runWithScene(scene);
+    std::vector<std::pair<Vec2, Vec2>> seen;   // (previous, current), design units
+    TouchListener* l = TouchListener::create();
+    auto record = [&](Touch* t) { seen.emplace_back(t->getPreviousLocation(), t->getLocation()); };
+    l->onTouchBegan = [&](Touch* t) { record(t); return true; };
+    l->onTouchMoved = record;
+    l->onTouchEnded = record;
+    d.events().addListener(l, layer);
+    auto send = [&](InputEvent::Type type, Vec2 at) {
+        InputEvent e{};
+        e.type = type;
+        e.view = d.designToView(at);
+        d.queueInput(e);
+        d.step(1.0 / 60);
+    };
+    send(InputEvent::TouchBegan, {100, 100});
+    send(InputEvent::TouchMoved, {140, 100});
+    send(InputEvent::TouchMoved, {140, 180});
+    send(InputEvent::TouchEnded, {150, 190});
+    send(InputEvent::TouchBegan, {300, 300});
+    const std::vector<std::pair<Vec2, Vec2>> want = {
+        {{100, 100}, {100, 100}}, {{100, 100}, {140, 100}}, {{140, 100}, {140, 180}},
+        {{140, 180}, {150, 190}}, {{300, 300}, {300, 300}}};
+    ASSERT_EQ(seen.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_NEAR(seen[i].first.distance(want[i].first), 0, 1e-3) << "event " << i;
+        EXPECT_NEAR(seen[i].second.distance(want[i].second), 0, 1e-3) << "event " << i;
+    }
 }
