@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +15,7 @@
 #include "Options.h"
 #include "ScriptRecorder.h"
 #include "Session.h"
+#include "Viewport.h"
 #include "audio/RecordingAudio.h"
 #include "base/Log.h"
 #include "event/Events.h"
@@ -53,42 +56,65 @@ struct Pointer {
 
 class Player {
 public:
-    Player(const Options& o, SdlVideo& video, Session& session, ScriptRecorder* recorder)
-        : options_(o), video_(video), session_(session), recorder_(recorder) {}
+    Player(const Options& o, SdlVideo& video, Session& session, ScriptRecorder* recorder, Viewport::Shape shape)
+        : options_(o), video_(video), session_(session), recorder_(recorder), shape_(shape) {
+        placeViewport();
+    }
 
     void run();
     void quit() { running_ = false; }
 
 private:
     void handle(const SDL_Event& e);
-    void touch(yard::InputEvent::Type type, float windowX, float windowY);
+    // False when a touch would begin outside the viewport (and so does not begin).
+    bool touch(yard::InputEvent::Type type, float windowX, float windowY);
     void backKey(bool pressed);
     void present();
     void toggleFullscreen();
+    // The game's rectangle in the window, of the shape chosen at launch.
+    void placeViewport();
 
     const Options& options_;
     SdlVideo& video_;
     Session& session_;
     ScriptRecorder* recorder_;
     Pointer pointer_;
+    Viewport::Shape shape_;
+    Viewport viewport_;
     bool running_ = true, background_ = false, backDown_ = false, firstFrame_ = true;
 };
 
-void Player::touch(yard::InputEvent::Type type, float windowX, float windowY) {
-    yard::Director& d = yard::Director::shared();
+void Player::placeViewport() {
     int w = 1, h = 1;
     SDL_GetWindowSize(video_.window, &w, &h);
-    // The layout was decided for the launch size: later window sizes only stretch it.
+    viewport_ = Viewport::fit(w, h, shape_);
+}
+
+// Touches that begin on the border go nowhere; one that began inside and wanders out
+// is held at the viewport's edge, so the game still sees it end.
+bool Player::touch(yard::InputEvent::Type type, float windowX, float windowY) {
+    yard::Director& d = yard::Director::shared();
+    yard::Vec2 at;
+    if (type == yard::InputEvent::TouchBegan) {
+        std::optional<yard::Vec2> inside = viewport_.toViewport(windowX, windowY);
+        if (!inside) return false;
+        at = *inside;
+    } else {
+        at = viewport_.clampToViewport(windowX, windowY);
+    }
+    // The layout was decided for the launch viewport: later sizes only scale it.
     const yard::Size frame = d.getFrameSize();
     yard::InputEvent e;
     e.type = type;
-    e.view = yard::Vec2(windowX * frame.width / float(std::max(w, 1)), windowY * frame.height / float(std::max(h, 1)));
+    e.view = yard::Vec2(at.x * frame.width / float(std::max(viewport_.width, 1)),
+                        at.y * frame.height / float(std::max(viewport_.height, 1)));
     d.queueInput(e);
-    if (!recorder_) return;
+    if (!recorder_) return true;
     const yard::Vec2 u = d.viewToDesign(e.view);
     if (type == yard::InputEvent::TouchBegan) recorder_->down(u.x, u.y);
     else if (type == yard::InputEvent::TouchMoved) recorder_->move(u.x, u.y);
     else recorder_->up(u.x, u.y);
+    return true;
 }
 
 void Player::backKey(bool pressed) {
@@ -112,8 +138,7 @@ void Player::handle(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
         if (pointer_.source != Pointer::None) break;
-        pointer_.source = Pointer::Mouse;
-        touch(yard::InputEvent::TouchBegan, float(e.button.x), float(e.button.y));
+        if (touch(yard::InputEvent::TouchBegan, float(e.button.x), float(e.button.y))) pointer_.source = Pointer::Mouse;
         break;
     case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID || pointer_.source != Pointer::Mouse) break;
@@ -133,8 +158,7 @@ void Player::handle(const SDL_Event& e) {
         const float x = e.tfinger.x * float(w), y = e.tfinger.y * float(h);
         if (e.type == SDL_FINGERDOWN) {
             if (pointer_.source != Pointer::None) break;
-            pointer_ = {Pointer::Finger, e.tfinger.fingerId};
-            touch(yard::InputEvent::TouchBegan, x, y);
+            if (touch(yard::InputEvent::TouchBegan, x, y)) pointer_ = {Pointer::Finger, e.tfinger.fingerId};
         } else if (pointer_.source == Pointer::Finger && pointer_.finger == e.tfinger.fingerId) {
             if (e.type == SDL_FINGERUP) pointer_.source = Pointer::None;
             touch(e.type == SDL_FINGERUP ? yard::InputEvent::TouchEnded : yard::InputEvent::TouchMoved, x, y);
@@ -149,7 +173,10 @@ void Player::handle(const SDL_Event& e) {
         break;
     }
     case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !background_) {
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            placeViewport();
+            if (!background_) present();
+        } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !background_) {
             background_ = true;
             session_.app().applicationDidEnterBackground();
             if (recorder_) recorder_->background();
@@ -181,9 +208,16 @@ void Player::present() {
         SDL_SetTextureBlendMode(video_.texture, SDL_BLENDMODE_NONE);
     }
     SDL_UpdateTexture(video_.texture, nullptr, frame.image().pixels.data(), frame.width() * 4);
-    SDL_SetRenderDrawColor(video_.renderer, 0, 0, 0, 255);
+    SDL_SetRenderDrawColor(video_.renderer, BorderColour::r, BorderColour::g, BorderColour::b, 255);
     SDL_RenderClear(video_.renderer);
-    SDL_RenderCopy(video_.renderer, video_.texture, nullptr, nullptr);   // exact fit: the whole window
+    // The viewport is in window units; on a high-density screen the renderer has more pixels.
+    int windowW = 1, windowH = 1, outW = 1, outH = 1;
+    SDL_GetWindowSize(video_.window, &windowW, &windowH);
+    if (SDL_GetRendererOutputSize(video_.renderer, &outW, &outH) != 0) outW = windowW, outH = windowH;
+    const float sx = float(outW) / float(std::max(windowW, 1)), sy = float(outH) / float(std::max(windowH, 1));
+    const SDL_Rect to{int(std::lround(viewport_.x * sx)), int(std::lround(viewport_.y * sy)),
+                      int(std::lround(viewport_.width * sx)), int(std::lround(viewport_.height * sy))};
+    SDL_RenderCopy(video_.renderer, video_.texture, nullptr, &to);   // exact fit: the whole viewport
     SDL_RenderPresent(video_.renderer);
     if (firstFrame_) {
         firstFrame_ = false;
@@ -277,14 +311,24 @@ int runPlayer(const Options& options) {
         audio = std::make_unique<yard::RecordingAudio>();
     }
 
+    // The game's window is the viewport: the layout decision and the design
+    // resolution see its size, not the window's.
+    int windowW = 1, windowH = 1;
+    SDL_GetWindowSize(video.window, &windowW, &windowH);
+    const Viewport first = Viewport::fit(windowW, windowH);
+    Options game = options;
+    game.window = yard::Size(float(first.width), float(first.height));
+    yard::logInfo("window %d x %d: the game's window is %d x %d at (%d, %d)", windowW, windowH, first.width,
+                  first.height, first.x, first.y);
+
     auto host = std::make_unique<yard::DesktopHost>();
     yard::DesktopHost* desktopHost = host.get();
     std::optional<ScriptRecorder> recorder;
     int status = 0;
     {
-        Session session(options, std::move(audio), std::move(host));
-        if (!options.record.empty()) recorder.emplace(options.record, replayCommand(options, session.seed(), options.record));
-        Player player(options, video, session, recorder ? &*recorder : nullptr);
+        Session session(game, std::move(audio), std::move(host));
+        if (!game.record.empty()) recorder.emplace(game.record, replayCommand(game, session.seed(), game.record));
+        Player player(game, video, session, recorder ? &*recorder : nullptr, first.shape);
         desktopHost->setAsker([&video](const std::string& title, const std::string& question) {
             const SDL_MessageBoxButtonData buttons[] = {
                 {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},

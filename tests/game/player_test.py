@@ -11,6 +11,10 @@ sound      the first seconds of the main menu are not silent: the music and
            "title.mp3" are both in the mix.
 nosound    without a sound device the game plays on after exactly one warning.
 nodisplay  without a display the player says so in one line and how to run headless.
+viewport   on windows of many shapes the game keeps its shape (4:3 or 16:9, whichever is
+           nearer) inside a meadow-green border: a round button stays round, no column
+           of the picture is black, and a click where the play button is drawn opens
+           the level board.
 
 Input goes through the X test extension, pictures come back with XGetImage, both
 through ctypes on the system's libX11 and libXtst.
@@ -30,6 +34,7 @@ import time
 import zlib
 
 WINDOW_NAME = b"SampleProject"
+BORDER = (0x7C, 0xB3, 0x42)   # the player's border colour around the game's viewport
 
 
 def fail(message):
@@ -176,6 +181,18 @@ class X:
                 out.append((r, g, b))
         return out
 
+    def image(self, w, width, height):
+        """The window's picture as (width, height, rows of bytes B, G, R, X per pixel)."""
+        img = self.x.XGetImage(self.dpy, w, 0, 0, width, height, 0xFFFFFFFF, 2)   # ZPixmap
+        if not img:
+            return None
+        im = img.contents
+        if im.bits_per_pixel != 32:
+            return None
+        data = ctypes.string_at(im.data, im.bytes_per_line * im.height)
+        rows = [data[y * im.bytes_per_line: y * im.bytes_per_line + im.width * 4] for y in range(im.height)]
+        return im.width, im.height, rows
+
     def resize(self, w, width, height):
         self.x.XResizeWindow(self.dpy, w, width, height)
         self.x.XSync(self.dpy, 0)
@@ -210,11 +227,14 @@ class X:
 # ---------------------------------------------------------------- processes
 
 class Xvfb:
+    def __init__(self, screen="1280x1024"):
+        self.screen = screen
+
     def __enter__(self):
         if not shutil.which("Xvfb"):
             fail("Xvfb is not installed")
         r, w = os.pipe()
-        self.proc = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-nolisten",
+        self.proc = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", self.screen + "x24", "-nolisten",
                                       "tcp"], pass_fds=(w,), stderr=subprocess.DEVNULL)
         os.close(w)
         number = b""
@@ -281,6 +301,10 @@ def stop(proc, seconds=20):
         fail("the player did not quit within %d s of being asked" % seconds)
 
 
+def near(a, b, tolerance=12):
+    return all(abs(p - q) <= tolerance for p, q in zip(a, b))
+
+
 def read(path):
     with open(path) as f:
         return f.read()
@@ -313,18 +337,25 @@ def mode_window(farm, out):
         share = wait_for(orange_share, 30, "a frame showing the game")
         print("frame presented: %.0f%% of the window shows the background picture" % (share * 100))
 
-        # Resized, the frame still fills the whole window (exact fit, not kept to 4:3).
+        # Resized, the frame keeps the 4:3 shape it launched with: 532 x 399 in the
+        # middle of a 1000 x 400 window, the meadow-green border at the sides.
         x.resize(window, 1000, 400)
         wait_for(lambda: x.geometry(window)[2:] == (1000, 400), 10, "the window to take its new size")
         left, top, width, height = x.geometry(window)
 
-        # A 4:3 frame kept to its shape would leave black bars at the sides.
-        def fills_window():
-            px = x.pixels(window, width, height)
-            black = sum(1 for p in px if max(p) < 8)
-            return px and black / len(px) < 0.01 and orange_share() > share * 0.8
-        wait_for(fills_window, 20, "the frame stretched over the resized 1000 x 400 window")
-        print("the frame is stretched over the resized window")
+        def kept_shape():
+            got = x.image(window, width, height)
+            if not got:
+                return False
+            _, _, rows = got
+            mid = rows[200]
+            px = lambda col: tuple(mid[col * 4 + 2 - i] for i in range(3))   # B, G, R -> R, G, B
+            border = all(near(px(c), BORDER) for c in (5, 200, 800, 990))
+            inside = [tuple(r[c * 4 + 2 - i] for i in range(3)) for r in rows[0:399:6] for c in range(234, 766, 6)]
+            orange = sum(1 for p in inside if near(p, (255, 128, 0))) / len(inside)
+            return border and orange > 0.6
+        wait_for(kept_shape, 20, "the 4:3 frame centred in the resized 1000 x 400 window")
+        print("the frame keeps its shape in the resized window, with the border beside it")
 
         # Minimised and restored: the game goes to the background and comes back.
         x.set_hidden(window, True)
@@ -515,12 +546,131 @@ def mode_nodisplay(farm, out):
     print(lines[0])
 
 
+# window size, the viewport the player must choose (x, y, width, height), wide layout
+VIEWPORT_CASES = [
+    ((1024, 768), (0, 0, 1024, 768), False),
+    ((1280, 720), (0, 0, 1280, 720), True),
+    ((1280, 800), (0, 40, 1280, 720), True),
+    ((2340, 1080), (210, 0, 1920, 1080), True),
+    ((2560, 1080), (320, 0, 1920, 1080), True),
+    ((720, 1280), (0, 370, 720, 540), False),
+]
+MAGENTA = (255, 0, 255)
+
+
+def design_to_window(vp, wide, dx, dy):
+    """Where a point of the main menu's layer is drawn in the window."""
+    vx, vy, vw, vh = vp
+    if wide:   # the wide layout squeezes the layer to 0.75 about its centre
+        dx = 512 + (dx - 512) * 0.75
+    return vx + dx / 1024.0 * vw, vy + (768 - dy) / 768.0 * vh
+
+
+def mode_viewport(farm, out):
+    writable = os.path.join(out, "writable")
+    os.makedirs(writable, exist_ok=True)
+    # The round "more" button becomes a plain magenta square: its drawn width and
+    # height tell whether the picture keeps its shape.
+    write_png(os.path.join(writable, "more.png"), 90, 90, MAGENTA + (255,))
+    with Xvfb("2600x1400") as xvfb:
+        x = X(xvfb.display)
+        for (ww, wh), vp, wide in VIEWPORT_CASES:
+            tag = "%dx%d" % (ww, wh)
+            record = os.path.join(out, "viewport_%s.farm" % tag)
+            proc, err = start_farm(farm, out, {"DISPLAY": xvfb.display, "SDL_AUDIODRIVER": "dummy"},
+                                   ["--size", tag, "--seed", "4", "--writable", writable, "--record", record])
+            try:
+                window = wait_for(lambda: next((w for w, name in x.windows() if name == WINDOW_NAME), None), 30,
+                                  "the window at " + tag)
+                geo = wait_for(lambda: x.geometry(window), 10, "the window's geometry")
+                left, top, width, height = geo
+                if (width, height) != (ww, wh):
+                    fail("%s: the window is %dx%d" % (tag, width, height))
+                vx, vy, vw, vh = vp
+
+                def settled():
+                    got = x.image(window, width, height)
+                    if not got:
+                        return None
+                    rows = got[2]
+                    # Wait until the picture is on screen: the magenta square is drawn.
+                    return rows if any(MAGENTA_B in r for r in rows[vy:vy + vh // 4]) else None
+                MAGENTA_B = bytes((255, 0, 255))
+                rows = wait_for(settled, 30, "the main menu at " + tag)
+                time.sleep(1.0)   # the title's entry has settled
+                rows = x.image(window, width, height)[2]
+
+                def rgb(col, row):
+                    r = rows[row]
+                    return r[col * 4 + 2], r[col * 4 + 1], r[col * 4]
+                # The border: every pixel outside the viewport, sampled, is the border colour.
+                outside = [(c, r) for c in range(0, width, 7) for r in range(0, height, 7)
+                           if not (vx <= c < vx + vw and vy <= r < vy + vh)]
+                bad = [p for p in outside if not near(rgb(*p), BORDER, 2)]
+                if bad:
+                    fail("%s: %d border pixels are not the border colour, e.g. %s is %s" %
+                         (tag, len(bad), bad[0], rgb(*bad[0])))
+                # Inside: no column and no row is black from end to end.
+                for c in range(vx, vx + vw, 3):
+                    if all(max(rgb(c, r)) < 10 for r in range(vy, vy + vh, 5)):
+                        fail("%s: column %d of the picture is black" % (tag, c))
+                for r in range(vy, vy + vh, 3):
+                    if all(max(rgb(c, r)) < 10 for c in range(vx, vx + vw, 5)):
+                        fail("%s: row %d of the picture is black" % (tag, r))
+                # The square keeps its shape.
+                cols = [c for c in range(vx, vx + vw // 3) for r in range(vy, vy + vh // 3, 2)
+                        if near(rgb(c, r), MAGENTA, 30)]
+                rws = [r for r in range(vy, vy + vh // 3) for c in range(vx, vx + vw // 3, 2)
+                       if near(rgb(c, r), MAGENTA, 30)]
+                if not cols or not rws:
+                    fail("%s: the square button is not drawn" % tag)
+                sw, sh = max(cols) - min(cols) + 1, max(rws) - min(rws) + 1
+                if abs(sw / sh - 1) > 0.02:
+                    fail("%s: the square button is drawn %d x %d" % (tag, sw, sh))
+                # A click where the play button is drawn; the recording, replayed,
+                # shows where it landed and what it opened.
+                px, py = design_to_window(vp, wide, 498.52, 346.06)
+                x.click(left + int(px), top + int(py))
+                time.sleep(3.0)
+                # And a click on the border goes nowhere.
+                if vx > 20:
+                    x.click(left + vx // 2, top + height // 2)
+                elif vy > 20:
+                    x.click(left + width // 2, top + vy // 2)
+                time.sleep(0.3)
+            finally:
+                status = stop(proc)
+                err.close()
+            if status != 0:
+                fail("%s: the player ended with status %d:\n%s" % (tag, status, read(os.path.join(out, "farm.err"))))
+            script = read(record)
+            downs = [l for l in script.splitlines() if l.startswith("down ")]
+            if len(downs) != 1:
+                fail("%s: expected the one click inside the picture to arrive as a touch:\n%s" % (tag, script))
+            replay = next(l for l in script.splitlines() if l.startswith("# farm "))[2:].split()
+            dump = "replay_%s.json" % tag
+            with open(record, "a") as f:
+                f.write("wait 2\ndump %s\n" % dump)
+            r = subprocess.run([farm] + replay[1:] + ["--writable", writable, "--out", out], capture_output=True,
+                               text=True)
+            if r.returncode != 0:
+                fail("%s: the recording does not replay: %s" % (tag, r.stderr))
+            import json
+            with open(os.path.join(out, dump)) as f:
+                scene = json.load(f)["scene"]
+            if scene != "LevelScreen":
+                fail("%s: the click on the play button (%s) led to %s, not the level board" % (tag, downs[0], scene))
+            print("%s: viewport %dx%d at (%d, %d), square drawn %dx%d, the play button opens the board" %
+                  (tag, vw, vh, vx, vy, sw, sh))
+
+
 def main():
     if len(sys.argv) != 4:
         fail(__doc__)
     mode, farm, out = sys.argv[1:]
     os.makedirs(out, exist_ok=True)
-    {"window": mode_window, "sound": mode_sound, "nosound": mode_nosound, "nodisplay": mode_nodisplay}[mode](
+    {"window": mode_window, "sound": mode_sound, "nosound": mode_nosound, "nodisplay": mode_nodisplay,
+     "viewport": mode_viewport}[mode](
         os.path.abspath(farm), os.path.abspath(out))
     print("PASS " + mode)
 
