@@ -16,10 +16,10 @@
 # ---------------------------------------------------------------- every activity
 G = "Every activity: frame, settings panel, celebration"
 
-picture("Play_gate.png", 512, 768, group=G,
+picture("Play_gate.png", 683, 768, group=G,
         shows="left half of a red barn gate with white cross-braces; mirrored it is the right half",
         used="gate intro of nine activities: halves at (W/2 ∓ w/2, H/2), window-scaled, sliding apart",
-        why="w is the picture's width and the halves stand at 512 ∓ w/2: 512 wide makes the two halves meet at the centre and cover the 1024 × 768 window exactly")
+        why="w is the picture's width and the halves stand at 512 ∓ w/2, so they always meet at the centre; 683 wide (half of 1366) makes the pair cover x −171 to 1195, the whole of a 16:9 window on the wide layout (the outer 171 units lie off a 4:3 window)")
 picture("View_Next.png", 110, 110, group=G,
         shows="round green button with a white arrow pointing right",
         used="next button at (960 + iphonPos, 710), pulsing between scale 0.8 and 1.0",
@@ -107,14 +107,14 @@ G = "Main menu"
 sound("title.mp3", group=G, size="1.5 s",
       shows="a cheerful plucked run up to a bright chord", used="main menu: at set-up and when the title is tapped",
       why="about the length of the title's Tap (1.6 s)")
-picture("mssky.png", 1024, 768, group=G,
+picture("mssky.png", 1366, 768, group=G,
         shows="blue sky, deeper at the top, paling to the horizon",
         used="main menu at (512, 634), window-scaled; level board at (512, 624) and again one width to its right",
-        why="a full-window picture; placed 250 units up, it reaches from y = 250 to the top, below the horizon of both grounds")
-picture("msbg.png", 1024, 768, group=G,
+        why="a full-window picture; placed 250 units up, it reaches from y = 250 to the top, below the horizon of both grounds; 1366 wide (x −171 to 1195 when centred at 512) so the wide layout, which squeezes the layer to 0.75, fills a 16:9 window")
+picture("msbg.png", 1366, 768, group=G,
         shows="the farm: green hills, a red barn, a fence and a path; the sky part is transparent",
         used="main menu background at (512, 384), window-scaled",
-        why="full-window picture")
+        why="full-window picture, 1366 wide (x −171 to 1195 when centred at 512) so the wide layout, which squeezes the layer to 0.75, fills a 16:9 window")
 picture("msmusicoff.png", 130, 130, group=G,
         shows="the switch in its 'off' look (never seen: it lies behind the sky)",
         used="touch areas of the sound switch (274.39, 269.19) and the music switch (717.66, 267.69)",
@@ -274,22 +274,22 @@ skeleton("LS_Sheep", animations=["Idle", "Tap", "Tap3"], extra_animations=["Idle
 # ---------------------------------------------------------------- truck loading
 G = "Truck loading (Egg_Load, cone_Load, Sheep_Load, Milk_Load)"
 
-picture("Load_farmsky.png", 1024, 240, group=G,
+picture("Load_farmsky.png", 1366, 240, group=G,
         shows="blue sky, deeper at the top, paling to the horizon, with the sun's glow at the right",
         used="sky of the four truck scenes at (W/2, 680), in cone_Load (W/2, 660), window-scaled, z 0, under glitter and clouds",
-        why="from y 660 it must still reach the top (half-height ≥ 108) and from y 680 reach down to 560, below the horizon of the farm and the market: 240 covers 560 to 800 (540 to 780)")
-picture("Load_farmbg.png", 1024, 768, group=G,
+        why="from y 660 it must still reach the top (half-height ≥ 108) and from y 680 reach down to 560, below the horizon of the farm and the market: 240 covers 560 to 800 (540 to 780); 1366 wide (x −171 to 1195 when centred at 512) so the wide layout, which squeezes the layer to 0.75, fills a 16:9 window")
+picture("Load_farmbg.png", 1366, 768, group=G,
         shows="the farm yard: hills with trees, a red barn and a silo, a meadow, a straw patch where the goods wait and the dirt road along the bottom; transparent above the hills",
         used="truck scenes at (W/2, H/2), window-scaled, z 0; its opacity 254 is the scene's 'refuse touches' marker for the first 2.05 s",
-        why="full-window picture; opaque up to y 564 everywhere and nowhere above 618, so the sky band fills the rest and the market picture hides all of it; the road lies under the truck's wheels at y 60")
-picture("Load_farmfance.png", 1024, 140, group=G,
+        why="full-window picture; opaque up to y 564 everywhere and nowhere above 618, so the sky band fills the rest and the market picture hides all of it; the road lies under the truck's wheels at y 60; 1366 wide (x −171 to 1195 when centred at 512) so the wide layout, which squeezes the layer to 0.75, fills a 16:9 window")
+picture("Load_farmfance.png", 1366, 140, group=G,
         shows="a wooden rail fence along the road, ending at a gate post; grass and flowers along its foot",
         used="truck scenes at (W/2, 270), window-scaled, z 6 (Egg_Load) or 4: over the goods, under the truck",
-        why="spans y 200 to 340 behind the truck's stop (x 75 to 435); the rails end at x 650, because the goods (lowest edge at y 275) lie to the right of it and must not be hidden")
-picture("Load_marketbg.png", 1024, 768, group=G,
+        why="spans y 200 to 340 behind the truck's stop (x 75 to 435); the rails end at x 650, because the goods (lowest edge at y 275) lie to the right of it and must not be hidden; 1366 wide (x −171 to 1195 when centred at 512) so the wide layout, which squeezes the layer to 0.75, fills a 16:9 window")
+picture("Load_marketbg.png", 1366, 768, group=G,
         shows="the town market: a row of colourful houses, bunting, three stalls (flowers, fruit, vegetables), a hanging MARKET sign, the square and the road; transparent above the roofs",
         used="truck scenes at (W/2, H/2), window-scaled, hidden until 0.4 s after the first next tap, z 8 (Egg_Load) or 4",
-        why="full-window picture, opaque up to y 618 everywhere so none of the farm shows through; the truck drives in on the road at y 60 and stops under the sign at x 450")
+        why="full-window picture, opaque up to y 618 everywhere so none of the farm shows through; the truck drives in on the road at y 60 and stops under the sign at x 450; 1366 wide (x −171 to 1195 when centred at 512) so the wide layout, which squeezes the layer to 0.75, fills a 16:9 window")
 picture("eggloading.png", 76, 92, group=G,
         shows="one big fresh egg",
         used="Egg_Load: items at (950, 380), (848.03, 350), (950, 320), (770, 320), dragged onto the loading bed (95..275, 267..327)",
