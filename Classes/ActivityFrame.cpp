@@ -87,6 +87,17 @@ Action* ActivityFrame::handStroke(Vec2 from, Vec2 to, float moveSeconds, float w
                             DelayTime::create(waitSeconds), Hide::create());
 }
 
+ParticleSystem* ActivityFrame::addBurst(Node* parent, const std::string& plistFile, Vec2 at, int z) {
+    ParticleSystem* burst = ParticleSystem::create(plistFile);
+    burst->setPosition(at);
+    parent->addChild(burst, z);
+    const ParticleConfig& c = burst->config();
+    if (c.duration >= 0)
+        burst->runAction(Sequence::create(DelayTime::create(c.duration + c.lifespan + c.lifespanVariance),
+                                          RemoveSelf::create()));
+    return burst;
+}
+
 // ---- touch and keys
 
 Vec2 ActivityFrame::updateTouchPoint(Touch* touch) {
@@ -267,15 +278,17 @@ void ActivityFrame::pressNextButton(std::function<void()> followOn, NextPress ho
 
 // ---- progress bar
 
-ProgressBar* ActivityFrame::addProgressBar(Vec2 at, int z) {
-    addSprite("Cow_progressbar1.png", at, z);
+ProgressBar* ActivityFrame::addProgressBar(Vec2 at, int z, Sprite** frame, Sprite** cover) {
+    Sprite* frameSprite = addSprite("Cow_progressbar1.png", at, z);
+    if (frame) *frame = frameSprite;
     ProgressBar* bar = ProgressBar::create("Cow_progressbar2.png");
     bar->setMidpoint({0.5f, 0});
     bar->setBarChangeRate({0, 1});
     bar->setPercentage(0);
     bar->setPosition(at);
     addChild(bar, z);
-    addSprite("Cow_progressbar3.png", at, z);
+    Sprite* coverSprite = addSprite("Cow_progressbar3.png", at, z);
+    if (cover) *cover = coverSprite;
     return bar;
 }
 

@@ -18,6 +18,7 @@
 
 namespace yard {
 class Action;
+class ParticleSystem;
 class ProgressBar;
 class Scene;
 class SkeletonNode;
@@ -102,6 +103,10 @@ public:
                            const std::function<const char*(int i)>& nameOf);
     // The hand's stroke: jump to `from` at once, show, move to `to`, wait, hide.
     static yard::Action* handStroke(yard::Vec2 from, yard::Vec2 to, float moveSeconds, float waitSeconds);
+    // A finite particle effect from the file at a point of the parent, at z; it
+    // removes itself once its emission has ended and its last particle can have died
+    // (an endless effect stays).
+    static yard::ParticleSystem* addBurst(yard::Node* parent, const std::string& plistFile, yard::Vec2 at, int z);
 
 protected:
     // ---- set-up pieces, in the order activities use them
@@ -142,7 +147,9 @@ protected:
     // The vertical progress bar: frame "Cow_progressbar1.png", the bar over
     // "Cow_progressbar2.png" filling upwards from 0 %, cover "Cow_progressbar3.png",
     // all three at `at` and z in that order. Returns the bar.
-    yard::ProgressBar* addProgressBar(yard::Vec2 at, int z = 5);
+    // The frame and cover sprites are handed out too when asked for.
+    yard::ProgressBar* addProgressBar(yard::Vec2 at, int z = 5, yard::Sprite** frame = nullptr,
+                                      yard::Sprite** cover = nullptr);
 
     // The hand hint: "hand.png" at `at`, hidden, at z.
     void addHand(yard::Vec2 at, int z = 10);
