@@ -38,11 +38,13 @@ def _tag(el):
 
 
 class Drawing:
-    """A character SVG split into its parts."""
+    """A character SVG split into its parts. A description may also build one from
+    SVG text it makes itself (parts laid out from a data table); `path` then only
+    names it in messages."""
 
-    def __init__(self, path):
+    def __init__(self, path, text=None):
         self.path = path
-        root = ET.fromstring(read_text(path))
+        root = ET.fromstring(read_text(path) if text is None else text)
         self.defs = []
         self.parts = {}
         self.order = []

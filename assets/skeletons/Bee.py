@@ -1,0 +1,6 @@
+# A bee patrolling the air over the pig pen of Pig_View; its box is what a tap swats.
+bee = character("bee")
+sk = bee.skeleton("Bee", scale=0.8, style="new")
+bee.fly(sk, "Tap")
+bee.dizzy(sk, "Idel")
+SKELETON = sk
