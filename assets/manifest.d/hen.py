@@ -18,7 +18,7 @@ picture("eggbg.png", 1366, 768, group=G,
 picture("henhay.png", 1366, 200, group=G,
         shows="the long nest box along the wall: a hay mound with tufts on a plank front",
         used="Hen_View: at (512, 434), window-scaled, z 3, under the three hens",
-        why="from y = 334 to 534: its top meets the hens' feathered bottoms (y 521), and it hides the eggs where they start (y 450, z 2) so they drop out under it; 1366 wide as the background")
+        why="from y = 334 to 534: its top meets the hens' feathered bottoms (y 541), and it hides the eggs where they start (y 450, z 2) so they drop out under it; 1366 wide as the background")
 picture("henfeather.png", 60, 30, group=G,
         shows="a white feather",
         used="Hen_View: five lie on the floor at (100 + 850u, 95 + 35v), window-scaled; also the texture of feather_plist.plist",
@@ -53,15 +53,15 @@ for n, what in ((1, "a white egg"), (2, "a brown egg")):
             used="Hen_View: laid at a hen's egg spot (the hen's position + (0, 40)), z 2, falling 1100 units in 2 to 5 s",
             why="fits into the basket (opening 170 wide) three abreast; small beside a hen (200 units)")
 skeleton("Hen", animations=["Idle", "Idle_EB", "Eat", "Tap", "Ignore"], slots=[], group=G,
-         size="about 206 × 222 units (scale 1), sitting, no legs",
+         size="about 175 × 189 units, sitting, no legs",
          shows="a white hen facing right, sitting on the nest; 'Eat' (1.95 s) pecks three times, 'Tap' (1.6 s) flaps and lifts off the nest while laying, 'Ignore' (2 s) shakes its head away with the eyes shut",
          used="Hen_View: three at (150, 410), (500, 410) and (850, 410), z 3",
-         why="the beak stands about (5, 244) from the node, on the feeding spots (15 × 15 at about (x, 637 to 662)); the spot 50 lower, where grain let go is refused, lies on the head and wattle; the bottom (y 521) rests on the hay")
+         why="the beak stands about (5, 244) from the node, on the feeding spots (15 × 15 at about (x, 637 to 662)); the spot 50 lower, where grain let go is refused, lies on the head and wattle; the bottom (y 541) rests on the hay, and the tail of the right hen ends at x 697, left of it the window stays free for the crowing hen")
 skeleton("Speaking_Hen", animations=["Talk", "Idle"], slots=[], group=G,
-         size="about 165 × 178 units (× 0.8 in the scene: 132 × 142)",
+         size="about 128 × 139 units (× 0.8 in the scene: 102 × 111)",
          shows="the same white hen; 'Talk' (1.8 s) crows: head thrown back, body stretched, wings opened twice",
          used="Hen_View: at (722.02, 546.02), node scale 0.8, hidden until night, then 'Talk' once and 'Idle' looping every 8 s",
-         why="it stands on the right window's sill (y 546) between the frame's sides (x 600 to 850)")
+         why="seen outside the window, smaller than the nest hens; its drawing stands 72 units left of the node, on the right window's sill (y 546) in the part x 600 to 700 that the right nest hen leaves free")
 particle("Hen_Eat.plist", group=G,
          shows="a few golden grains spilling from the beak and dropping (0.3 s of emission, gone after 1.1 s)",
          used="Hen_View: at the eating hen's beak (x, 634.64), z 10; removed once finished",

@@ -3,8 +3,8 @@
 # that the beak lies on the hen's feeding spot, about 245 above and a little right of
 # the node, and the feathered bottom rests on the hay's top edge.
 hen = character("hen")
-sk = hen.skeleton("Hen", scale=1.0, style="new", skip=("leg_back", "leg_front"))
-sk.place(-77, 83)
+sk = hen.skeleton("Hen", scale=0.85, style="new", skip=("leg_back", "leg_front"))
+sk.place(-65, 107)
 hen.idle(sk, "Idle", 2.0)
 hen.blink(sk, "Idle_EB", 2.0)
 # Three pecks at the grain held to its beak, done when the next thought comes (2 s).

@@ -1,9 +1,9 @@
-# The hen that crows in the henhouse window at night. Its node stands on the window
-# sill (× 0.8 in the scene); the drawing is moved a little left so that the bird
-# stands in the middle of the window.
+# The hen that crows in the henhouse window at night, seen outside and a little
+# further away. Its node stands on the window sill (× 0.8 in the scene); the drawing
+# is moved left into the part of the window that the right nest hen leaves free.
 hen = character("hen")
-sk = hen.skeleton("Speaking_Hen", scale=0.8, style="new")
-sk.place(-20, 0)
+sk = hen.skeleton("Speaking_Hen", scale=0.625, style="new")
+sk.place(-90, 0)
 hen.idle(sk, "Idle", 2.0)
 # The crow: the body rises and stretches, the head is thrown back with the wattle
 # swinging, the wings open twice; back to rest at 1.8 s.
