@@ -79,11 +79,15 @@ float ToolRack::sendHome(Node* tool, Vec2 home) {
 
 void ToolRack::slideTo(Node* tool, float x, float wait, float seconds, std::function<void()> then) {
     if (!tool) return;
-    std::vector<Action*> steps;
-    if (wait > 0) steps.push_back(DelayTime::create(wait));
-    steps.push_back(MoveTo::create(seconds, {x, tool->getPositionY()}));
-    if (then) steps.push_back(CallFunc::create(std::move(then)));
-    tool->runAction(Sequence::create(std::move(steps)));
+    // The move is made when the wait is over, from wherever the tool is then (a
+    // released tool first goes home, then slides on at its home's height).
+    auto slide = [tool, x, seconds, then = std::move(then)] {
+        std::vector<Action*> steps{MoveTo::create(seconds, {x, tool->getPositionY()})};
+        if (then) steps.push_back(CallFunc::create(then));
+        tool->runAction(Sequence::create(std::move(steps)));
+    };
+    if (wait > 0) tool->runAction(Sequence::create(DelayTime::create(wait), CallFunc::create(std::move(slide))));
+    else slide();
 }
 
 // ---- on the character

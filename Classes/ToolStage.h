@@ -49,7 +49,8 @@ public:
     static void take(yard::Sprite* tool);
     // A released tool goes back to `home` in distance × 0.001 s; returns that time.
     static float sendHome(yard::Node* tool, yard::Vec2 home);
-    // After `wait`, moves to (x, its own y) in `seconds`, then calls `then`.
+    // After `wait`, moves to (x, its y at that moment) in `seconds`, then calls
+    // `then`. Stopping the tool's actions during the wait cancels the slide.
     static void slideTo(yard::Node* tool, float x, float wait, float seconds,
                         std::function<void()> then = nullptr);
 
