@@ -76,8 +76,16 @@ protected:
 
 // ---- the whole visit
 
-TEST_F(BoyDirt, PlaythroughFromTheLevelBoardToTheCelebration) {
-    launch("LevelScreen");
+struct Layout {
+    const char* name;
+    yard::Size window;
+};
+
+class BoyDirtPlaythrough : public BoyDirt, public ::testing::WithParamInterface<Layout> {};
+
+TEST_P(BoyDirtPlaythrough, FromTheLevelBoardTenBurstsToTheCelebration) {
+    setShotFolder(std::string("boy_dirt_shots/") + GetParam().name);
+    launch("LevelScreen", GetParam().window);
     run("wait 2.5\n");
     // The muddy boy's puddle is the vignette's tap target; tap a point of it that no
     // vignette tested before it covers.
@@ -185,6 +193,10 @@ TEST_F(BoyDirt, PlaythroughFromTheLevelBoardToTheCelebration) {
     EXPECT_EQ(playsOf("tap.mp3"), taps);
     EXPECT_EQ(scene->boy()->getPosition(), at);
 }
+
+INSTANTIATE_TEST_SUITE_P(Layouts, BoyDirtPlaythrough,
+                         ::testing::Values(Layout{"normal", yard::Size(1024, 768)}, Layout{"wide", yard::Size(1280, 720)}),
+                         [](const ::testing::TestParamInfo<Layout>& info) { return std::string(info.param.name); });
 
 // ---- taps that do nothing
 
