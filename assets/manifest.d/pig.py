@@ -14,7 +14,7 @@ picture("pigbg.png", 1366, 768, group=G,
 picture("pigbgplant.png", 200, 300, group=G,
         shows="two sunflowers over a leafy bush",
         used="Pig_View at (1000 - iphonPos, 450)",
-        why="from x = 900 to 1100 it stands at the right edge, clear of the resting tools (x 920 and beyond, y 384) only behind them: tools are drawn after it")
+        why="from x = 900 to 1100 it frames the right edge; the resting tools (x 900 to 930, y 384) stand in front of it, being drawn after it")
 picture("pigbgplant1.png", 180, 270, group=G,
         shows="a round bush with pink and white flowers and tall grass",
         used="Pig_View at (60 + iphonPos, 465)",

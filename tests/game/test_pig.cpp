@@ -433,7 +433,7 @@ TEST_F(Pig, PlaythroughFromTheLevelBoardToTheCelebration) {
     shot("10_shower_leaving");
     run("wait 1\n");
     d = dump();
-    EXPECT_NEAR(centreOf(nodeWithFile(d["root"], "horseshower.png"), "box").x, 1400.86 - 0, 200);
+    EXPECT_NEAR(nodeWithFile(d["root"], "horseshower.png")["x"].number(), 1400.86, 0.01) << "the shower has left";
     EXPECT_TRUE(nodeWithFile(d["root"], "FullScreen.plist"));
     EXPECT_EQ(plays(d, "2_menu_toggle_click.mp3"), 1u);
     EXPECT_TRUE(running<Pig_View>()->settingPanel()->isCelebrated());
