@@ -352,7 +352,7 @@ void Hen_View::EggFall() {
     Random& random = Random::shared();
     const int n = int(random.next() % 3) + 1;
     char file[16];
-    std::snprintf(file, sizeof file, "egg%u.png", random.next() % 2 + 1);
+    std::snprintf(file, sizeof file, "egg%d.png", int(random.next() % 2) + 1);
     Sprite* egg = Sprite::create(file);
     egg->setTag(eggCounter_);
     egg->setPosition(eggSpots_[n]);

@@ -350,10 +350,13 @@ TEST_F(Hen, NightFallsOnceTheHenCrowsEvery8SecondsAndTheCompleteStageTakesNoMore
     const yard::Vec2 basketAt = scene->basketFront()->getPosition();
     const size_t eggs = playsOf("egg.mp3");
     const int laid = scene->eggCounter();
+    EXPECT_FALSE(scene->fallingEggs().empty()) << "eggs were still falling at the end";
     // The basket cannot be grabbed any more.
+    const size_t presses = playsOf("button_pressed.mp3");
     run("down " + pt(basketAt) + "\nframes 1\nmove 300 170\nframes 1\nup 300 170\nframes 1\n");
     EXPECT_EQ(scene->basketFront()->getPosition(), basketAt);
     EXPECT_EQ(scene->carryMode(), 0);
+    EXPECT_EQ(playsOf("button_pressed.mp3"), presses);
     run("wait 5.2\n");
     EXPECT_EQ(playsOf("egg.mp3"), eggs);
     EXPECT_EQ(scene->eggCounter(), laid);
