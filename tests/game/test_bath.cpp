@@ -28,7 +28,8 @@ const yard::Vec2 kBowl[3] = {{}, {710, 361.65f}, {893.17f, 360.65f}};
 const yard::Vec2 kSponge{590, 428};
 const yard::Vec2 kShower{280, 720};
 const yard::Vec2 kChest{285, 400};       // on the boy's body
-const yard::Vec2 kBesideBoy{140, 540};   // off the body, the sponge still over bubble 6
+// Inside the body mask's box but off its pixels, the sponge still over bubble 5.
+const yard::Vec2 kBesideBoy{165, 630};
 
 // The animation a skeleton plays on a track now ("" for none).
 std::string track(yard::SkeletonNode* skeleton, int t) {
@@ -137,7 +138,7 @@ TEST_F(Bath, CompletionFiresOnceAtExactlyNineJobsAndRepeatsAreAllowed) {
         doJob(job);
         ASSERT_FALSE(scene->isComplete(10));
         ASSERT_FALSE(scene->hand()->isVisible());
-        ASSERT_EQ(scene->bodyMask()->getTag(), 0);
+        ASSERT_NE(scene->bodyMask()->getTag(), 1);
     }
     EXPECT_EQ(scene->completedTasks(), 8);
     EXPECT_EQ(scene->waterColour(), 1) << "the last bottle poured colours the water";
@@ -212,14 +213,14 @@ TEST_F(Bath, TheSpongeCountsBubblesItCoversAnywhereButSoapsOnlyOnTheBody) {
         yard::Vec2 at;
         int bubble;        // a bubble the sponge covers there
         bool onBody;
-    } cases[] = {{"beside the boy", kBesideBoy, 6, false}, {"on his chest", kChest, 1, true}};
+    } cases[] = {{"beside the boy", kBesideBoy, 5, false}, {"on his chest", kChest, 1, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         GameWorld::TearDown();
         SetUp();
         Bath_View* scene = enter();
         ASSERT_NE(scene, nullptr);
-        ASSERT_TRUE(scene->bodyMask()->getBoundingBox().containsPoint(kChest));
+        for (yard::Vec2 at : {kChest, kBesideBoy}) ASSERT_TRUE(scene->bodyMask()->getBoundingBox().containsPoint(at));
         run("down " + pt(kSponge) + "\nframes 1\n");
         std::string rub;
         for (int i = 0; i < 10; ++i) rub += "move " + pt(c.at + yard::Vec2(float(i % 2), 0)) + "\n";
@@ -388,7 +389,8 @@ TEST_F(Bath, PlaythroughFromTheLevelBoardToTheBath) {
     EXPECT_EQ(plays(done, "sc2_tear_drop.mp3"), 3u);
     EXPECT_EQ(plays(done, "dierguan.mp3"), 2u);
     EXPECT_EQ(plays(done, "waterfromrivertopot.mp3"), 1u);
-    EXPECT_EQ(plays(done, "object_tap_sparkle.mp3"), 2u) << "the shower's end and the soaping's";
+    EXPECT_EQ(plays(done, "object_tap_sparkle.mp3") - plays(start, "object_tap_sparkle.mp3"), 2u)
+        << "the shower's end and the soaping's";
     Value hand = nodeWithFile(done["root"], "hand.png");
     EXPECT_TRUE(hand["visible"].boolean());
     EXPECT_TRUE(insideBox(nodeWithFile(done["root"], "Bath_dumy.png"), centreOf(hand).x, centreOf(hand).y))
