@@ -10,7 +10,7 @@ sk.place(-24.5, 0)        # the mouth (drawing 137, 132) lands at (-5, 115)
 
 # The carrot in the paws (drawn under them) and the chewing mouth over the face.
 sk.use_drawing(import_drawing)
-sk.bone("carrot", "paws", (148, 236))
+sk.bone("carrot", "paws", (148, 138))   # at the tip: each bite draws it into the mouth
 sk.slot("carrot", "carrot", None, ["carrot_held"], drawing=import_drawing)
 sk.slots.insert(next(i for i, s in enumerate(sk.slots) if s.name == "paws"), sk.slots.pop())
 sk.slot("mouth", "nose", None, ["mouth_chew"], drawing=import_drawing)
@@ -22,7 +22,7 @@ rabbit.blink(sk, "Idle_EB")
 rabbit.hop(sk, "Jump", 0.67, height=12)
 
 # Eating, 1.9 s (the next pop comes 2 s after the catch): the carrot held up to the
-# mouth goes in five bites, chewed between them, the head nodding and the eyes shut
+# mouth goes in, tip first, in five bites, chewed between them, the head nodding and the eyes shut
 # with pleasure at the end.
 D = 1.9
 a = sk.anim("Eat")
