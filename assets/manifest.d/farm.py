@@ -41,10 +41,10 @@ for n, size, what in ((1, (60, 70), "a corn sprout with two bright leaves"),
             used="Farm_View: the eighteen plants (anchor (0.5, 0) at x 55 to 955, y 210, 330 and 450)%s" % (
                 {1: "; what is left of a cut plant", 2: " from the 5th watering move", 3: " from the 9th watering move, and the crops that fall when cut"}[n]),
             why="plants stand 158 apart in a row, so even the ripe one (130) stays clear of its neighbours; rows 120 apart, a ripe plant reaches over the row behind it, which is drawn first")
-picture("farmwatercan.png", 230, 180, group=G,
+picture("farmwatercan.png", 200, 180, group=G,
         shows="a round blue watering can with a handle over the top and a long spout rising to the left",
         used="Farm_View watering can: comes in to (900 + iphonPos, 540), z 10; dragged at the finger turned −30°, the water particles at (15, 130) in its own space",
-        why="the rose sits at (15, 130) from the bottom-left corner, where the particles start; turned −30° it is 115 left of and 31 below the finger, above the spout point (−140, −100) where the water lands")
+        why="the rose sits at (15, 130) from the bottom-left corner, where the particles start; turned −30° it is 94 left of and 8 below the finger, above the spout point (−140, −100) where the water lands; 200 wide, waiting at (1300, 540) it stays off the wide layout's window (layer x up to 1195)")
 particle("Frm_Water.plist", group=G,
          shows="a spray of blue water drops falling from the can's rose, for ever while shown; its texture is embedded",
          used="Farm_View: child of the watering can at (15, 130), shown while the can is dragged",
