@@ -67,11 +67,6 @@ protected:
     }
     // Where the child sees puddle i (window design units).
     yard::Vec2 onScreen(int i) { return centreOf(puddlesIn(dump()).at(size_t(i - 1))); }
-    // A tap on puddle i, then until the boy rests again.
-    void jumpInto(Boy_Dirt* scene, int i) {
-        run("tap " + pt(onScreen(i)) + "\n");
-        waitUntilStill(scene);
-    }
 };
 
 // ---- the whole visit
