@@ -470,15 +470,17 @@ TEST_F(SheepTest, PlaythroughFromTheLevelBoardThroughBothSheepAndEveryTuftToTheW
             std::vector<Value> brushes = nodesWithFile(d["root"], "Brush_1.png");
             ASSERT_EQ(brushes.size(), 51u);   // the cutting area, then the 50 markers
             const yard::Vec2 offset = pass == 0 ? kCut : centreOf(brushes[0]) - finger;
-            std::string plan;
+            std::vector<std::string> plan;
             for (size_t m = 1; m < brushes.size(); ++m) {
                 if (brushes[m]["tag"].number() == 1) continue;
                 finger = centreOf(brushes[m]) - offset;
-                plan += moveTo(finger);
+                plan.push_back(moveTo(finger));
             }
             if (plan.empty()) break;
-            run(plan);
-            if (pass == 0 && sheep == 1) shot("05_half_shorn");
+            for (size_t n = 0; n < plan.size(); ++n) {
+                run(plan[n]);
+                if (pass == 0 && sheep == 1 && n == plan.size() / 2) shot("05_half_shorn");
+            }
             d = dump();
             if (centreOf(nodeWithFile(d["root"], "trimmer.png")).x > 1100) break;
         }
