@@ -57,7 +57,7 @@ skeleton("Bee", animations=["Tap", "Idel"], group=G, size="104 × 88 units",
 skeleton("Backbiter", animations=["Idle", "Idle_EB", "Tap"], group=G, size="216 × 176 units",
          shows="the woolly sheep of the next pen looking over the pig's fence; 'Tap' bleats",
          used="Pig_View at (580, 430), behind the pen picture; 5000 idle entries, every fifth 'Tap' and every third 'Idle_EB'",
-         why="standing at y = 430 behind the fence top (y 480), its head and back show above the rails, behind the pig's head")
+         why="the drawing stands 320 units left of the node, at x 190 to 380, so the pig does not hide it; its feet at y = 440 lie behind the pen's fence (top at y 480), its woolly back and head show above the rails")
 for name, length, what, used, why in (
         ("pig2.mp3", "0.89 s", "the pig's happy squeal: a grunt and a bright rising squeal", "Pig_View: a stage done",
          "about the length of the 'Tap' hop's first bounce; over before the idle comes back 1.07 s later"),
