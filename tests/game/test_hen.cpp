@@ -243,6 +243,20 @@ TEST_F(Hen, TheNextButtonPulsesFromTheSixthMealOnAndMoreMealsDoNotStackIt) {
     EXPECT_EQ(next->getNumberOfRunningActions(), 1);
 }
 
+TEST_F(Hen, LeavingDuringAMealLeavesNoPeckingBehind) {
+    Hen_View* scene = start();
+    feedTheHungryHen(scene);
+    auto pecking = [this] {
+        int n = 0;
+        for (const auto& e : audio->playing()) n += e.file == "eat1.mp3" && e.loop;
+        return n;
+    };
+    ASSERT_EQ(pecking(), 1);
+    run("key back\nwait 0.5\n");
+    ASSERT_EQ(runningClass(), "LevelScreen");
+    EXPECT_EQ(pecking(), 0);
+}
+
 // ---- the egg stage
 
 TEST_F(Hen, TheTurnToTheEggStageAndTheBasketKeepsItsHeight) {
