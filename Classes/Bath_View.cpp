@@ -4,11 +4,9 @@
 #include <cstdio>
 #include <string>
 
-#include "HitDetectHelper.h"
 #include "SceneRegistry.h"
 #include "SoundAction.h"
 #include "action/Action.h"
-#include "audio/Audio.h"
 #include "base/Random.h"
 #include "mHelper.h"
 #include "particle/ParticleSystem.h"
@@ -127,10 +125,12 @@ bool Bath_View::init() {
     tubRing_ = addRing({470, 364}, 0.5f);
 
     soapCount_ = 1;
+    markers_.setCharacter(boy_);
     for (int i = 1; i <= 6; ++i) {
-        markers_[i] = addSprite("Baby_Bath_Bubble_1.png", kMarkers[i].at, -1);
-        markers_[i]->setOpacity(0);
-        markers_[i]->setRotation(kMarkers[i].rotation);
+        Sprite* marker = addSprite("Baby_Bath_Bubble_1.png", kMarkers[i].at, -1);
+        marker->setOpacity(0);
+        marker->setRotation(kMarkers[i].rotation);
+        markers_.add(marker, numbered("Bubble_%d", i));
     }
 
     Idel();
@@ -255,7 +255,7 @@ void Bath_View::onTouchEnded(Touch* touch) {
         bottle->setLocalZOrder(0);
         heldBottle_ = 0;
     } else if (spongeHeld_) {
-        stopLoopSound();
+        sound_.stop();
         if (soaping_) {
             soaping_ = false;
             Idel();
@@ -273,7 +273,7 @@ void Bath_View::onTouchEnded(Touch* touch) {
 
 void Bath_View::onExit() {
     ActivityFrame::onExit();
-    stopLoopSound();
+    sound_.stop();
 }
 
 // ---- the jobs
@@ -313,41 +313,23 @@ void Bath_View::pourBottle(int k) {
 
 void Bath_View::rubSponge() {
     sponge_->setPosition(touchPoint_);
-    const Vec2 onMask = bodyMask_->convertToNodeSpace(convertToWorldSpace(sponge_->getPosition()));
-    if (HitDetectHelper::hitTest(bodyMask_, onMask)) {
-        if (sound_ == 0) {
-            if (!soaping_) {
-                // The soaping takes over from a running shower.
-                shower_->setTag(0);
-                spray_->setVisible(false);
-                soaping_ = true;
-                unschedule("Idel");
-                unschedule("Hide_Soap");
-                boy_->clearTracks();
-                boy_->setAnimation(0, "Soap_Apply", true);
-                shower_->setOpacity(255);
-            }
-            sound_ = playEffect("tomato.mp3", true);
-        }
-    } else {
-        stopLoopSound();
+    // On the body the soap sound loops, unless the shower's water is still heard;
+    // off it, whichever sound is held stops (the shower runs on silently).
+    if (sound_.keepWhile(isOn(bodyMask_, sponge_->getPosition()), "tomato.mp3") && !soaping_) {
+        // The soaping takes over from a running shower.
+        shower_->setTag(0);
+        spray_->setVisible(false);
+        soaping_ = true;
+        unschedule("Idel");
+        unschedule("Hide_Soap");
+        boy_->clearTracks();
+        boy_->setAnimation(0, "Soap_Apply", true);
+        shower_->setOpacity(255);
     }
 
-    // Soap goes on every bubble the sponge covers, on the body or not.
-    const Rect spongeBox = sponge_->getBoundingBox();
-    for (int i = 1; i <= 6; ++i) {
-        Sprite* marker = markers_[i];
-        if (marker->getOpacity() == 255 || !marker->getBoundingBox().intersectsRect(spongeBox)) continue;
-        const int opacity = std::min(255, marker->getOpacity() + 2);
-        marker->setOpacity(uint8_t(opacity));
-        const std::string slot = numbered("Bubble_%d", i);
-        mHelper::SetOpacityItem(boy_, slot, std::min(1.0f, mHelper::GetItemOpacity(boy_, slot) + 0.007f));
-        if (opacity > 249) {
-            ++soapCount_;
-            marker->setOpacity(255);
-            mHelper::showSlot(boy_, slot);
-        }
-    }
+    // Soap goes on every bubble the sponge covers, on the body or not: 2 of opacity
+    // and 0.007 of its slot's alpha a move; above 249 the bubble is full.
+    soapCount_ += markers_.rub(sponge_->getBoundingBox(), Rub{255, 2, 0.007f, 5});
     // Several bubbles can fill in one move: past the goal is done too.
     if (soapCount_ >= 6) soapDone();
 }
@@ -356,10 +338,7 @@ void Bath_View::soapDone() {
     playHappy();
     sponge_->setOpacity(254);
     sparkle();
-    for (int i = 1; i <= 6; ++i) {
-        markers_[i]->setOpacity(255);
-        mHelper::showSlot(boy_, numbered("Bubble_%d", i));
-    }
+    markers_.setAll(255, true);
     isComplet[kSoapFlag] = true;
     Complet();
     soapCount_ = 0;
@@ -397,8 +376,8 @@ void Bath_View::playToy(int k) {
 
 void Bath_View::startShower() {
     playEffect("tap.mp3");
-    stopLoopSound();
-    sound_ = playEffect("waterfromrivertopot.mp3", true);
+    sound_.stop();
+    sound_.start("waterfromrivertopot.mp3");
     shower_->setOpacity(254);
     spray_->setVisible(true);
     unschedule("Idel");
@@ -409,17 +388,17 @@ void Bath_View::startShower() {
 
 void Bath_View::Hide_Soap() {
     shower_->setTag(shower_->getTag() + 1);
-    for (int i = 1; i <= 6; ++i) {
-        const std::string slot = numbered("Bubble_%d", i);
-        const float alpha = mHelper::GetItemOpacity(boy_, slot);
-        if (alpha <= 0.045f) continue;
-        markers_[i]->setOpacity(uint8_t(std::max(0, markers_[i]->getOpacity() - 6)));
-        mHelper::SetOpacityItem(boy_, slot, alpha - 0.045f);
+    for (int i = 1; i <= markers_.size(); ++i) {
+        const std::string& slot = markers_.slot(i);
+        if (mHelper::GetItemOpacity(boy_, slot) <= 0.045f) continue;
+        Sprite* marker = markers_.probe(i);
+        marker->setOpacity(uint8_t(std::max(0, marker->getOpacity() - 6)));
+        fadeSlot(boy_, slot, -0.045f);
     }
     if (shower_->getTag() < kShowerTicks) return;
 
     unschedule("Hide_Soap");
-    stopLoopSound();
+    sound_.stop();
     isComplet[kShowerFlag] = true;
     soapCount_ = 0;
     shower_->setOpacity(255);
@@ -429,10 +408,7 @@ void Bath_View::Hide_Soap() {
     sparkle();
     playHappy();
     Idel();
-    for (int i = 1; i <= 6; ++i) {
-        markers_[i]->setOpacity(0);
-        mHelper::SetOpacityItem(boy_, numbered("Bubble_%d", i), 0);
-    }
+    markers_.setAll(0, false);
 }
 
 // ---- the bath
@@ -440,7 +416,7 @@ void Bath_View::Hide_Soap() {
 void Bath_View::bathTime() {
     shower_->setTag(0);
     spray_->setVisible(false);
-    stopLoopSound();
+    sound_.stop();
     soaping_ = true;
     unschedule("Idel");
     unschedule("Hide_Soap");
@@ -496,11 +472,6 @@ void Bath_View::showWaterPair() {
 void Bath_View::Idel() { queueIdle(boy_, 500, 1, 3); }
 
 // ---- sounds and sparkles
-
-void Bath_View::stopLoopSound() {
-    if (sound_) AudioEngine::shared().stopEffect(sound_);
-    sound_ = 0;
-}
 
 void Bath_View::playHappy() { playEffect(numbered("b_happy_%d.mp3", int(Random::shared().next() % 2) + 1)); }
 

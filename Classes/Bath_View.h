@@ -6,6 +6,7 @@
 // the bath and ends the visit with the celebration.
 #pragma once
 #include "ActivityFrame.h"
+#include "ToolStage.h"
 
 namespace yard { class ParticleSystem; }
 
@@ -46,12 +47,12 @@ public:
     yard::Sprite* shower() const { return shower_; }    // tag: ticks; opacity 254 while it runs
     yard::ParticleSystem* spray() const { return spray_; }
     yard::Sprite* bodyMask() const { return bodyMask_; }   // tag 1: the final tap is enabled
-    yard::Sprite* bubbleMarker(int i) const { return i >= 1 && i <= 6 ? markers_[i] : nullptr; }
+    yard::Sprite* bubbleMarker(int i) const { return markers_.probe(i); }
     bool isComplete(int flag) const { return flag >= 1 && flag <= 10 && isComplet[flag]; }
     int completedTasks() const;
     int soapCount() const { return soapCount_; }
     bool soaping() const { return soaping_; }
-    unsigned loopSound() const { return sound_; }
+    unsigned loopSound() const { return sound_.id(); }
     int waterColour() const { return waterColour_; }
     int flowerChoice() const { return flowerChoice_; }
     int heldToy() const { return heldToy_; }
@@ -70,7 +71,6 @@ private:
     void placeToy(int k);
     void playToy(int k);
     void startShower();
-    void stopLoopSound();
     void showWaterPair();
     void playHappy();
     void sparkle();
@@ -90,7 +90,7 @@ private:
     yard::ParticleSystem* spray_ = nullptr;
     yard::Sprite* sponge_ = nullptr;
     int spongeHeld_ = 0;
-    yard::Sprite* markers_[7] = {};               // 1..6
+    ProbeSet markers_;                            // 1..6, each for its "Bubble_%d" slot
     int soapCount_ = 0;
     yard::Sprite* flowers1_[5] = {};
     yard::Sprite* flowers2_[5] = {};
@@ -98,7 +98,7 @@ private:
     yard::Sprite* toys_[3] = {};                  // 1 duck, 2 ball
     yard::Sprite* bottles_[4] = {};               // 1..3
     bool soaping_ = false;
-    unsigned sound_ = 0;
+    LoopSound sound_;                             // the shower's water or the soap
     int waterColour_ = 0;
     int flowerChoice_ = 0;
     yard::Sprite* carpet_ = nullptr;
