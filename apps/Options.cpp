@@ -2,9 +2,11 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <fstream>
 #include <string_view>
 
 #include "SceneRegistry.h"
+#include "base/Log.h"
 
 namespace {
 
@@ -37,7 +39,7 @@ bool parseSeed(const std::string& s, uint64_t& seed) {
 
 const char* usageText() {
     return "usage: farm [--size WxH] [--scene NAME] [--seed N] [--assets DIR] [--writable DIR]\n"
-           "            [--headless --script FILE [--out DIR]] [--fullscreen] [--record FILE]\n"
+           "            [--headless --script FILE [--out DIR]] [--fullscreen] [--locked] [--record FILE]\n"
            "  --size WxH        window size in pixels (default 1024x768)\n"
            "  --scene NAME      start in that scene class instead of the main menu\n"
            "  --seed N          seed of the game's random source (default: fresh)\n"
@@ -46,6 +48,9 @@ const char* usageText() {
            "  --headless        no window, no sound device: run --script FILE and exit\n"
            "  --out DIR         where shot and dump write relative names (default: .)\n"
            "  --fullscreen      open the window full screen (F11 toggles)\n"
+           "  --locked          for small children: full screen, and leaving needs Escape held\n"
+           "                    for three seconds (also: locked = true in the player's config,\n"
+           "                    $XDG_CONFIG_HOME/farmyard/player.conf)\n"
            "  --record FILE     write the session's input as a replayable script\n";
 }
 
@@ -82,6 +87,8 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::stri
             o.headless = true;
         } else if (arg == "--fullscreen") {
             o.fullscreen = true;
+        } else if (arg == "--locked") {
+            o.locked = true;
         } else if (arg == "--size") {
             if (!takeValue(v)) return std::nullopt;
             if (!parseSize(v, o.window)) {
@@ -128,4 +135,36 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::stri
         return std::nullopt;
     }
     return o;
+}
+
+std::string playerConfigPath() {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config && config[0] == '/') return std::string(config) + "/farmyard/player.conf";
+    const char* home = std::getenv("HOME");
+    return std::string(home && *home ? home : ".") + "/.config/farmyard/player.conf";
+}
+
+void applyPlayerConfig(Options& options, const std::string& path) {
+    std::ifstream in(path);
+    if (!in) return;   // no config: the defaults
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        const size_t hash = line.find('#');
+        if (hash != std::string::npos) line.resize(hash);
+        auto trim = [](std::string t) {
+            const size_t a = t.find_first_not_of(" \t\r"), b = t.find_last_not_of(" \t\r");
+            return a == std::string::npos ? std::string() : t.substr(a, b - a + 1);
+        };
+        line = trim(line);
+        if (line.empty()) continue;
+        const size_t eq = line.find('=');
+        const std::string key = trim(line.substr(0, eq)), value = eq == std::string::npos ? "" : trim(line.substr(eq + 1));
+        if (key == "locked" && (value == "true" || value == "yes" || value == "1")) {
+            options.locked = true;
+        } else if (key == "locked" && (value == "false" || value == "no" || value == "0")) {
+            // the command line's --locked still wins
+        } else {
+            yard::logWarning("%s:%d: ignored '%s' (known: locked = true or false)", path.c_str(), number, line.c_str());
+        }
+    }
 }

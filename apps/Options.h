@@ -17,6 +17,7 @@ struct Options {
     std::string script;
     std::string out;                  // empty: the current folder
     bool fullscreen = false;
+    bool locked = false;              // desktop player: the locked mode for small children
     std::string record;
     bool help = false;
 };
@@ -26,3 +27,10 @@ struct Options {
 std::optional<Options> parseOptions(int argc, const char* const* argv, std::string& error);
 
 const char* usageText();
+
+// The desktop player's config file: $XDG_CONFIG_HOME/farmyard/player.conf
+// (~/.config/farmyard/player.conf without it).
+std::string playerConfigPath();
+// Reads "key = value" lines ('#' starts a comment): "locked = true" turns the locked
+// mode on. A missing file changes nothing; an unknown line is a warning.
+void applyPlayerConfig(Options& options, const std::string& path);

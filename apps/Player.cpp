@@ -7,6 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
 #include <memory>
 #include <optional>
 
@@ -22,18 +25,24 @@
 #include "platform/desktop/DesktopHost.h"
 #include "render/Renderer.h"
 #include "scene/Director.h"
+#include "text/Font.h"
 
 namespace {
 
 constexpr double kFrameSeconds = 1.0 / 60;
 constexpr int kMaxCatchUpFrames = 4;   // after a stall, drop time rather than race
+constexpr double kGrownUpHoldSeconds = 3.0;   // locked mode: Escape held this long asks to leave
+constexpr double kToastSeconds = 3.5;
+const char* const kToastFont = "Robaga Rounded Bold.ttf";
 
 struct SdlVideo {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
+    SDL_Texture* toast = nullptr;   // the host's note, drawn over the picture
     int textureW = 0, textureH = 0;
     ~SdlVideo() {
+        if (toast) SDL_DestroyTexture(toast);
         if (texture) SDL_DestroyTexture(texture);
         if (renderer) SDL_DestroyRenderer(renderer);
         if (window) SDL_DestroyWindow(window);
@@ -63,6 +72,13 @@ public:
 
     void run();
     void quit() { running_ = false; }
+    // Locked mode: only a grown-up's long press on Escape asks to leave.
+    void setLocked(bool locked, std::function<void()> askToLeave) {
+        locked_ = locked;
+        askToLeave_ = std::move(askToLeave);
+    }
+    // A short note at the bottom of the picture for a few seconds.
+    void showToast(const std::string& text);
 
 private:
     void handle(const SDL_Event& e);
@@ -71,6 +87,10 @@ private:
     void backKey(bool pressed);
     void present();
     void toggleFullscreen();
+    void grownUpHold(double now);
+    void drawHoldRing(const SDL_Rect& picture);
+    void drawToast(const SDL_Rect& picture);
+    double clock() const { return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency()); }
     // The game's rectangle in the window, of the shape chosen at launch.
     void placeViewport();
 
@@ -82,6 +102,12 @@ private:
     Viewport::Shape shape_;
     Viewport viewport_;
     bool running_ = true, background_ = false, backDown_ = false, firstFrame_ = true;
+    bool locked_ = false;
+    std::function<void()> askToLeave_;
+    double holdSince_ = -1;      // locked: when Escape went down (-1: not held)
+    bool holdDone_ = false;      // held long enough: the release asks to leave
+    double toastUntil_ = 0;
+    int toastW_ = 0, toastH_ = 0;
 };
 
 void Player::placeViewport() {
@@ -120,11 +146,115 @@ bool Player::touch(yard::InputEvent::Type type, float windowX, float windowY) {
 void Player::backKey(bool pressed) {
     if (pressed == backDown_) return;   // key repeat
     backDown_ = pressed;
+    if (locked_) {
+        // A quick press is the game's own Back, sent when the key comes up; a long
+        // one belongs to the grown-up (grownUpHold) and never reaches the game.
+        if (pressed) {
+            holdSince_ = clock();
+            holdDone_ = false;
+            return;
+        }
+        const bool wasHold = holdDone_;
+        holdSince_ = -1;
+        holdDone_ = false;
+        if (wasHold) {
+            // The ring was full: the grown-up lets go and is asked (a question cannot
+            // take the keyboard while the key is still held).
+            if (askToLeave_) askToLeave_();
+            return;
+        }
+        yard::InputEvent down;
+        down.type = yard::InputEvent::KeyPressed;
+        down.keyCode = yard::kKeyBack;
+        yard::Director::shared().queueInput(down);
+    }
     yard::InputEvent e;
     e.type = pressed ? yard::InputEvent::KeyPressed : yard::InputEvent::KeyReleased;
     e.keyCode = yard::kKeyBack;
     yard::Director::shared().queueInput(e);
     if (recorder_ && !pressed) recorder_->keyBack();
+}
+
+void Player::grownUpHold(double now) {
+    if (!locked_ || holdSince_ < 0 || holdDone_ || now - holdSince_ < kGrownUpHoldSeconds) return;
+    holdDone_ = true;
+    yard::logInfo("player: Escape held for %.0f s; the question comes when it is let go", kGrownUpHoldSeconds);
+}
+
+void Player::showToast(const std::string& text) {
+    yard::GlyphSet* glyphs = yard::FontCache::shared().glyphs(kToastFont, 28);
+    if (!glyphs) {
+        yard::logWarning("player: no font %s for the note \"%s\"", kToastFont, text.c_str());
+        return;
+    }
+    yard::Image words = yard::renderText(*glyphs, text);
+    if (words.empty()) return;
+    // A dark rounded card with the white words on it, straight alpha for SDL.
+    const int pad = 18;
+    const int w = words.width + 2 * pad, h = words.height + 2 * pad, radius = h / 2;
+    std::vector<uint8_t> card(size_t(w) * size_t(h) * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int cx = x < radius ? radius : (x >= w - radius ? w - radius - 1 : x);
+            const float dx = float(x - cx), dy = float(y - radius);
+            const bool inside = dx * dx + dy * dy <= float(radius * radius) || (x >= radius && x < w - radius);
+            float a = inside ? 0.78f : 0.0f;
+            float lum = 0.16f;
+            const int wx = x - pad, wy = y - pad;
+            if (wx >= 0 && wy >= 0 && wx < words.width && wy < words.height) {
+                const float cover = words.row(wy)[wx * 4 + 3] / 255.0f;   // white text: alpha is coverage
+                lum = lum * (1 - cover) + cover;
+                a = a + cover * (1 - a);
+            }
+            uint8_t* px = &card[(size_t(y) * size_t(w) + size_t(x)) * 4];
+            px[0] = px[1] = px[2] = uint8_t(lum * 255);
+            px[3] = uint8_t(a * 255);
+        }
+    if (video_.toast) SDL_DestroyTexture(video_.toast);
+    video_.toast = SDL_CreateTexture(video_.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!video_.toast) return;
+    SDL_UpdateTexture(video_.toast, nullptr, card.data(), w * 4);
+    SDL_SetTextureBlendMode(video_.toast, SDL_BLENDMODE_BLEND);
+    toastW_ = w;
+    toastH_ = h;
+    toastUntil_ = clock() + kToastSeconds;
+}
+
+void Player::drawToast(const SDL_Rect& picture) {
+    const double left = toastUntil_ - clock();
+    if (!video_.toast || left <= 0) return;
+    // Sized for a 1024-pixel-wide picture, faded out over its last half second.
+    const float scale = float(picture.w) / 1024.0f;
+    const int w = int(toastW_ * scale), h = int(toastH_ * scale);
+    const SDL_Rect at{picture.x + (picture.w - w) / 2, picture.y + picture.h - h - int(40 * scale), w, h};
+    SDL_SetTextureAlphaMod(video_.toast, uint8_t(std::min(1.0, left / 0.5) * 255));
+    SDL_RenderCopy(video_.renderer, video_.toast, nullptr, &at);
+}
+
+// The grown-up's hold fills a ring in the middle of the picture.
+void Player::drawHoldRing(const SDL_Rect& picture) {
+    if (!locked_ || holdSince_ < 0) return;
+    const double share = std::min(1.0, (clock() - holdSince_) / kGrownUpHoldSeconds);
+    const float cx = picture.x + picture.w / 2.0f, cy = picture.y + picture.h / 2.0f;
+    const float outer = picture.h * 0.12f, inner = outer * 0.72f;
+    constexpr int kSegments = 96;
+    std::vector<SDL_Vertex> v;
+    auto ring = [&](double from, double to, SDL_Color c) {
+        const int n = std::max(1, int(std::ceil((to - from) * kSegments)));
+        for (int i = 0; i < n; ++i) {
+            const double a0 = (from + (to - from) * i / n) * 2 * M_PI - M_PI / 2;
+            const double a1 = (from + (to - from) * (i + 1) / n) * 2 * M_PI - M_PI / 2;
+            const SDL_FPoint p[4] = {{cx + outer * float(std::cos(a0)), cy + outer * float(std::sin(a0))},
+                                     {cx + outer * float(std::cos(a1)), cy + outer * float(std::sin(a1))},
+                                     {cx + inner * float(std::cos(a1)), cy + inner * float(std::sin(a1))},
+                                     {cx + inner * float(std::cos(a0)), cy + inner * float(std::sin(a0))}};
+            for (int k : {0, 1, 2, 0, 2, 3}) v.push_back({p[k], c, {0, 0}});
+        }
+    };
+    ring(0, 1, {40, 40, 40, 150});
+    if (share > 0) ring(0, share, {255, 255, 255, 235});
+    SDL_SetRenderDrawBlendMode(video_.renderer, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(video_.renderer, nullptr, v.data(), int(v.size()), nullptr, 0);
 }
 
 void Player::toggleFullscreen() {
@@ -134,6 +264,8 @@ void Player::toggleFullscreen() {
 
 void Player::handle(const SDL_Event& e) {
     switch (e.type) {
+    // Locked, closing the window is refused (SDL then sends no quit of its own);
+    // a quit asked of the process (a signal) still ends the player.
     case SDL_QUIT: running_ = false; break;
     case SDL_MOUSEBUTTONDOWN:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
@@ -169,11 +301,15 @@ void Player::handle(const SDL_Event& e) {
     case SDL_KEYUP: {
         const SDL_Keycode k = e.key.keysym.sym;
         if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) backKey(e.type == SDL_KEYDOWN);
-        else if (k == SDLK_F11 && e.type == SDL_KEYDOWN && !e.key.repeat) toggleFullscreen();
+        else if (k == SDLK_F11 && e.type == SDL_KEYDOWN && !e.key.repeat && !locked_) toggleFullscreen();
         break;
     }
     case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE && locked_) {
+            yard::logInfo("player: locked; closing needs a grown-up (hold Escape for three seconds)");
+        } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+            running_ = false;
+        } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             placeViewport();
             if (!background_) present();
         } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !background_) {
@@ -218,6 +354,8 @@ void Player::present() {
     const SDL_Rect to{int(std::lround(viewport_.x * sx)), int(std::lround(viewport_.y * sy)),
                       int(std::lround(viewport_.width * sx)), int(std::lround(viewport_.height * sy))};
     SDL_RenderCopy(video_.renderer, video_.texture, nullptr, &to);   // exact fit: the whole viewport
+    drawToast(to);
+    drawHoldRing(to);
     SDL_RenderPresent(video_.renderer);
     if (firstFrame_) {
         firstFrame_ = false;
@@ -248,6 +386,7 @@ void Player::run() {
             if (recorder_) recorder_->frameStepped();
             stepped = true;
         }
+        grownUpHold(clock());
         if (stepped && !background_) present();
         const double wait = kFrameSeconds - owed;
         if (wait > 0.001) SDL_Delay(uint32_t(wait * 1000));
@@ -284,7 +423,10 @@ int runPlayer(const Options& options) {
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, a.stencil);
 
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (options.fullscreen || options.locked) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // The window's close button ends the player through its own event (refused when
+    // locked), not through a quit SDL would make of it.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     video.window = SDL_CreateWindow(GameApp::kWindowName, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     int(options.window.width), int(options.window.height), flags);
     if (!video.window) {
@@ -329,17 +471,28 @@ int runPlayer(const Options& options) {
         Session session(game, std::move(audio), std::move(host));
         if (!game.record.empty()) recorder.emplace(game.record, replayCommand(game, session.seed(), game.record));
         Player player(game, video, session, recorder ? &*recorder : nullptr, first.shape);
-        desktopHost->setAsker([&video](const std::string& title, const std::string& question) {
+        desktopHost->setAsker([&video](const std::string& title, const std::string& question) -> std::optional<bool> {
             const SDL_MessageBoxButtonData buttons[] = {
                 {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
                 {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
             };
             const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, video.window, title.c_str(), question.c_str(),
                                          2, buttons, nullptr};
+            // A question cannot stand over a full-screen window: the window steps back
+            // to its normal size while it asks.
+            const Uint32 full = SDL_GetWindowFlags(video.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+            if (full) SDL_SetWindowFullscreen(video.window, 0);
             int pressed = 0;
-            return SDL_ShowMessageBox(&box, &pressed) == 0 && pressed == 1;
+            const bool asked = SDL_ShowMessageBox(&box, &pressed) == 0;
+            if (!asked) yard::logWarning("player: cannot ask \"%s\": %s", question.c_str(), SDL_GetError());
+            if (full && !(asked && pressed == 1)) SDL_SetWindowFullscreen(video.window, full);
+            return asked ? std::optional<bool>(pressed == 1) : std::nullopt;
         });
         desktopHost->setQuit([&player] { player.quit(); });
+        desktopHost->setToast([&player](const std::string& text) { player.showToast(text); });
+        desktopHost->setLocked(options.locked);
+        player.setLocked(options.locked, [desktopHost] { desktopHost->askToLeave(true); });
+        if (options.locked) yard::logInfo("player: locked; hold Escape for three seconds to leave");
         session.launch();
         player.run();
         if (recorder && !recorder->save()) status = 1;

@@ -69,6 +69,7 @@ int main(int argc, char** argv) {
     }
     if (options->headless) return runHeadless(*options);
 #ifdef FARM_HAVE_PLAYER
+    applyPlayerConfig(*options, playerConfigPath());
     return runPlayer(*options);
 #else
     std::fprintf(stderr, "farm: this build has no desktop player (SDL2 was not found); "

@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-mixer-dev
   librsvg2-bin sox libsox-fmt-mp3 lame fonts-comfortaa
-  default-jdk-headless xvfb xauth
+  default-jdk-headless xvfb xauth xfonts-base
 )
 missing=()
 for p in "${packages[@]}"; do

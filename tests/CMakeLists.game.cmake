@@ -40,7 +40,7 @@ if(XVFB AND Python3_FOUND)
                     OUTPUT_VARIABLE asan_runtime OUTPUT_STRIP_TRAILING_WHITESPACE)
     list(APPEND player_env "FARM_ASAN_RUNTIME=${asan_runtime}")
   endif()
-  foreach(mode window sound nosound nodisplay viewport)
+  foreach(mode window sound nosound nodisplay viewport locked)
     add_test(NAME game_player_${mode}
       COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/game/player_test.py ${mode}
               $<TARGET_FILE:farm> ${GAME_TEST_OUT}/player_${mode})

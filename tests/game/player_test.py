@@ -15,6 +15,9 @@ viewport   on windows of many shapes the game keeps its shape (4:3 or 16:9, whic
            nearer) inside a meadow-green border: a round button stays round, no column
            of the picture is black, and a click where the play button is drawn opens
            the level board.
+locked     the locked mode (from the config file, then --locked): a quick Escape in the
+           main menu neither quits nor asks; Escape held three seconds and let go asks
+           to leave and yes quits; Back inside an activity still leads to the level board.
 
 Input goes through the X test extension, pictures come back with XGetImage, both
 through ctypes on the system's libX11 and libXtst.
@@ -212,6 +215,12 @@ class X:
         self.x.XSync(self.dpy, 0)
         time.sleep(0.15)
         self.t.XTestFakeButtonEvent(self.dpy, 1, 0, 0)
+        self.x.XSync(self.dpy, 0)
+
+    def key_event(self, window, keysym, down):
+        self.x.XSetInputFocus(self.dpy, window, 2, 0)   # RevertToParent, CurrentTime
+        code = self.x.XKeysymToKeycode(self.dpy, self.x.XStringToKeysym(keysym))
+        self.t.XTestFakeKeyEvent(self.dpy, code, 1 if down else 0, 0)
         self.x.XSync(self.dpy, 0)
 
     def key(self, window, keysym):
@@ -664,13 +673,102 @@ def mode_viewport(farm, out):
                   (tag, vw, vh, vx, vy, sw, sh))
 
 
+def new_window(x, before, seconds):
+    """A new top-level window (the player's question) within the time, or None."""
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        for w, name in x.windows():
+            g = x.geometry(w) if w not in before else None
+            if g and g[2] > 50 and g[3] > 20:
+                return w
+        time.sleep(0.1)
+    return None
+
+
+def mode_locked(farm, out):
+    writable = os.path.join(out, "writable")
+    make_overrides(writable, sounds=False)
+    config = os.path.join(out, "config")
+    os.makedirs(os.path.join(config, "farmyard"), exist_ok=True)
+    with open(os.path.join(config, "farmyard", "player.conf"), "w") as f:
+        f.write("# for the little ones\nlocked = true\n")
+    with Xvfb() as xvfb:
+        x = X(xvfb.display)
+        env = {"DISPLAY": xvfb.display, "SDL_AUDIODRIVER": "dummy", "XDG_CONFIG_HOME": config}
+        # The main menu, locked by the config file.
+        proc, err = start_farm(farm, out, env, ["--seed", "5", "--writable", writable])
+        window = wait_for(lambda: next((w for w, name in x.windows() if name == WINDOW_NAME), None), 30,
+                          "the locked player's window")
+        wait_for(lambda: "first frame presented" in read(os.path.join(out, "farm.err")), 30, "the first frame")
+        time.sleep(0.5)
+        before = {w for w, _ in x.windows()}
+        x.key(window, b"Escape")
+        if new_window(x, before, 2.5) is not None:
+            fail("a quick Escape in the locked main menu showed a dialog")
+        if proc.poll() is not None:
+            fail("a quick Escape in the locked main menu quit the player")
+        print("locked: a quick Escape in the main menu neither asks nor quits")
+        x.key_event(window, b"Escape", True)
+        time.sleep(3.6)
+        if new_window(x, before, 0.1) is not None:
+            fail("the question came before the grown-up let go of Escape")
+        x.key_event(window, b"Escape", False)
+        box = new_window(x, before, 5)
+        if box is None:
+            stop(proc)
+            fail("holding Escape for three seconds did not ask to leave")
+        time.sleep(0.3)
+        x.key(box, b"Return")
+        try:
+            status = proc.wait(timeout=20)
+        except subprocess.TimeoutExpired:
+            stop(proc)
+            fail("yes to the grown-up's question did not quit")
+        err.close()
+        log = read(os.path.join(out, "farm.err"))
+        if status != 0:
+            fail("the locked player ended with status %d:\n%s" % (status, log))
+        if "player: locked" not in log:
+            fail("the config file did not lock the player:\n" + log)
+        print("locked: Escape held three seconds asks to leave, and yes quits")
+
+        # Inside an activity, locked by the command line: Back still leads to the board.
+        record = os.path.join(out, "locked_activity.farm")
+        proc, err = start_farm(farm, out, {"DISPLAY": xvfb.display, "SDL_AUDIODRIVER": "dummy"},
+                               ["--locked", "--scene", "Cow_Milk", "--seed", "5", "--writable", writable,
+                                "--record", record])
+        window = wait_for(lambda: next((w for w, name in x.windows() if name == WINDOW_NAME), None), 30,
+                          "the locked player's window in an activity")
+        wait_for(lambda: "first frame presented" in read(os.path.join(out, "farm.err")), 30, "the first frame")
+        time.sleep(0.5)
+        x.key(window, b"Escape")
+        time.sleep(1.0)
+        status = stop(proc)
+        err.close()
+        if status != 0:
+            fail("status %d:\n%s" % (status, read(os.path.join(out, "farm.err"))))
+    script = read(record)
+    replay = next(l for l in script.splitlines() if l.startswith("# farm "))[2:].split()
+    with open(record, "a") as f:
+        f.write("wait 0.5\ndump locked.json\n")
+    r = subprocess.run([farm] + replay[1:] + ["--writable", writable, "--out", out], capture_output=True, text=True)
+    if r.returncode != 0:
+        fail("the locked session does not replay: " + r.stderr)
+    import json
+    with open(os.path.join(out, "locked.json")) as f:
+        scene = json.load(f)["scene"]
+    if scene != "LevelScreen":
+        fail("a quick Back in a locked activity led to %s, not the level board" % scene)
+    print("locked: Back inside an activity still leads to the level board")
+
+
 def main():
     if len(sys.argv) != 4:
         fail(__doc__)
     mode, farm, out = sys.argv[1:]
     os.makedirs(out, exist_ok=True)
     {"window": mode_window, "sound": mode_sound, "nosound": mode_nosound, "nodisplay": mode_nodisplay,
-     "viewport": mode_viewport}[mode](
+     "viewport": mode_viewport, "locked": mode_locked}[mode](
         os.path.abspath(farm), os.path.abspath(out))
     print("PASS " + mode)
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "base/Random.h"
 #include "event/Events.h"
 #include "io/FileUtils.h"
+#include "platform/desktop/DesktopHost.h"
 #include "render/Image.h"
 #include "scene/Director.h"
 #include "scene/Sprite.h"
@@ -789,6 +791,39 @@ TEST_F(FrameTest, ShareWritesTheSceneWithoutThePanelAndOverwrites) {
     ASSERT_TRUE(decodePng(secondBytes.data(), secondBytes.size()));
     for (const auto& entry : std::filesystem::directory_iterator(writable_))
         EXPECT_EQ(entry.path().filename(), "Image_Save.png") << "no temporary file is left";
+}
+
+// On the desktop each share is kept: a new file in the pictures folder, the very
+// picture the panel wrote (the scene without the panel's buttons, checked above).
+TEST_F(FrameTest, OnTheDesktopEachShareIsANewPictureInThePicturesFolder) {
+    auto desktop = std::make_unique<yard::DesktopHost>();
+    yard::DesktopHost* host = desktop.get();
+    const std::string pictures = writable_ + "/Pictures/Farmyard";
+    host->setPicturesDir(pictures);
+    yard::HostBridge::install(std::move(desktop));
+    Frame_Yard* act = start();
+    Setting_panel* panel = act->settingPanel();
+    wait(2.1);
+    tapButton(panel, Setting_panel::kGearTag);
+    wait(1.1);
+    std::vector<std::string> written;
+    for (int share = 0; share < 2; ++share) {
+        if (share) act->ground_->setVisible(false);
+        tapButton(panel, Setting_panel::kShareTag);
+        ASSERT_FALSE(host->lastSharedFile().empty());
+        const std::string bytes = game::test::readFile(host->lastSharedFile());
+        EXPECT_EQ(bytes, game::test::readFile(writable_ + "/Image_Save.png"));
+        auto picture = decodePng(bytes.data(), bytes.size());
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->width, 1024);
+        written.push_back(host->lastSharedFile());
+        wait(0.5);
+    }
+    EXPECT_NE(written[0], written[1]);
+    EXPECT_NE(game::test::readFile(written[0]), game::test::readFile(written[1]));
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(pictures)) files += entry.is_regular_file();
+    EXPECT_EQ(files, 2u);
 }
 
 TEST_F(FrameTest, ShareThatCannotWriteDoesNotAskTheHost) {

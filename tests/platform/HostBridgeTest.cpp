@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "platform/HostBridge.h"
 #include "platform/desktop/DesktopHost.h"
 #include "platform/recorder/RecordingHost.h"
+#include "support/files.h"
 
 namespace yard {
 namespace {
@@ -121,16 +124,13 @@ TEST(DesktopHost, ExitDialogWithoutAnAskerOrQuitOnlyLogs) {
     EXPECT_EQ(log.lines.size(), 2u);
 }
 
-TEST(DesktopHost, EveryOtherRequestSaysInOneLineWhatAPhoneWouldShow) {
+TEST(DesktopHost, AdvertisementsAndOtherAppsSayInOneLineWhatAPhoneWouldShow) {
     DesktopHost host;
-    int quits = 0;
-    host.setQuit([&] { ++quits; });
-    host.setAsker([](const std::string&, const std::string&) { return true; });
+    int asked = 0;
+    host.setAsker([&](const std::string&, const std::string&) { return ++asked, true; });
     const std::pair<void (*)(DesktopHost&), const char*> requests[] = {
         {[](DesktopHost& h) { h.showFullAd(); }, "advertisement"},
         {[](DesktopHost& h) { h.moreApps(); }, "other apps"},
-        {[](DesktopHost& h) { h.openKeyBackDialog(); }, "back dialog"},
-        {[](DesktopHost& h) { h.showShareDialog("/tmp/writable/Image_Save.png"); }, "/tmp/writable/Image_Save.png"},
     };
     for (auto [request, mentions] : requests) {
         LogCapture log;
@@ -138,7 +138,84 @@ TEST(DesktopHost, EveryOtherRequestSaysInOneLineWhatAPhoneWouldShow) {
         ASSERT_EQ(log.lines.size(), 1u) << mentions;
         EXPECT_NE(log.lines[0].find(mentions), std::string::npos) << log.lines[0];
     }
+    EXPECT_EQ(asked, 0);
+}
+
+TEST(DesktopHost, ThePanelsMenuButtonAsksTheLeaveQuestionAndLockedModeWaitsForAGrownUp) {
+    for (bool locked : {false, true}) {
+        DesktopHost host;
+        host.setLocked(locked);
+        std::vector<std::string> questions;
+        int quits = 0;
+        host.setAsker([&](const std::string&, const std::string& q) { return questions.push_back(q), true; });
+        host.setQuit([&] { ++quits; });
+        host.openKeyBackDialog();
+        host.showExitDialog();
+        EXPECT_EQ(questions.size(), locked ? 0u : 2u) << locked;
+        if (!locked) EXPECT_EQ(questions[0], questions[1]);
+        // The grown-up's hold always asks.
+        host.askToLeave();
+        EXPECT_EQ(quits, locked ? 1 : 3) << locked;
+    }
+    // Where no question can be shown, only the grown-up's hold still leaves.
+    DesktopHost mute;
+    int quits = 0;
+    mute.setAsker([](const std::string&, const std::string&) { return std::optional<bool>(); });
+    mute.setQuit([&] { ++quits; });
+    mute.showExitDialog();
     EXPECT_EQ(quits, 0);
+    mute.askToLeave(true);
+    EXPECT_EQ(quits, 1);
+}
+
+TEST(DesktopHost, EachShareSavesANewPictureInThePicturesFolderAndSaysWhere) {
+    yard::test::TempDir dir("farm-host");
+    const std::string written = dir / "Image_Save.png";
+    yard::test::writeFile(written, "\x89PNG picture bytes");
+    DesktopHost host;
+    host.setPicturesDir(dir / "Pictures/Farmyard");
+    std::vector<std::string> toasts;
+    host.setToast([&](const std::string& t) { toasts.push_back(t); });
+    host.showShareDialog(written);
+    const std::string first = host.lastSharedFile();
+    host.showShareDialog(written);
+    const std::string second = host.lastSharedFile();
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    EXPECT_NE(first, second);
+    for (const std::string& f : {first, second}) {
+        EXPECT_EQ(f.rfind(dir / "Pictures/Farmyard/Farmyard ", 0), 0u) << f;
+        EXPECT_EQ(yard::test::readFile(f), "\x89PNG picture bytes");
+    }
+    ASSERT_EQ(toasts.size(), 2u);
+    EXPECT_NE(toasts[0].find(dir / "Pictures/Farmyard"), std::string::npos) << toasts[0];
+
+    // A picture that cannot be read saves nothing and says so.
+    LogCapture log;
+    host.showShareDialog(dir / "missing.png");
+    EXPECT_TRUE(host.lastSharedFile().empty());
+    EXPECT_TRUE(!log.lines.empty() && log.lines.back().find("missing.png") != std::string::npos);
+    EXPECT_EQ(toasts.size(), 2u);
+}
+
+TEST(DesktopHost, ThePicturesFolderFollowsTheUserDirectories) {
+    yard::test::TempDir dir("farm-host");
+    const char* keep[] = {"XDG_PICTURES_DIR", "XDG_CONFIG_HOME", "HOME"};
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+    for (const char* k : keep) {
+        const char* v = std::getenv(k);
+        saved.push_back({k, v ? std::optional<std::string>(v) : std::nullopt});
+    }
+    ::unsetenv("XDG_PICTURES_DIR");
+    ::setenv("HOME", (dir / "home").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    EXPECT_EQ(userPicturesDir(), dir / "home/Pictures");
+    yard::test::writeFile(dir / "config/user-dirs.dirs", "# written by xdg-user-dirs-update\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
+    EXPECT_EQ(userPicturesDir(), dir / "home/Bilder");
+    ::setenv("XDG_PICTURES_DIR", "/srv/pictures", 1);
+    EXPECT_EQ(userPicturesDir(), "/srv/pictures");
+    EXPECT_EQ(DesktopHost().picturesDir(), "/srv/pictures/Farmyard");
+    for (auto& [k, v] : saved) v ? ::setenv(k.c_str(), v->c_str(), 1) : ::unsetenv(k.c_str());
 }
 
 }  // namespace
