@@ -23,9 +23,6 @@ public:
 
     // The touch's location in this layer's space.
     yard::Vec2 pointOf(yard::Touch* touch) const;
-    // A point of the parent's space in this layer's space, and back.
-    yard::Vec2 fromParent(yard::Vec2 p) const;
-    yard::Vec2 toParent(yard::Vec2 p) const;
 
     // Slides by (dx, 0) in `seconds`, unless the wide layout is on: there the whole
     // yard is in view already and stays still. Returns whether it slides.
