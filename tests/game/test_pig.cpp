@@ -47,7 +47,11 @@ protected:
         if (scene) run("wait 2.1\n");
         return scene;
     }
-    static Value probe(Value d, const char* prefix, size_t i) { return nodesWithFile(d["root"], prefix).at(i); }
+    // A tool's work offset in window units: the wide layout squeezes the layer's x.
+    static Vec2 onWindow(Vec2 offset) {
+        Pig_View* scene = running<Pig_View>();
+        return {offset.x * (scene ? scene->getScaleX() : 1), offset.y};
+    }
     static int opacityOf(Value node) { return int(node["opacity"].number()); }
     // Takes the tool the dump shows at its place; true when the scene took it.
     bool take(const char* file, int tool) {
@@ -68,7 +72,7 @@ protected:
             size_t k = 0;
             while (k < mud.size() && opacityOf(mud[k]) == 0) ++k;
             if (k == mud.size()) break;
-            at = centreOf(mud[k]) - kBrushWork;
+            at = centreOf(mud[k]) - onWindow(kBrushWork);
             run(rubbing(at, 120));
             if (afterPatch) afterPatch(int(k) + 1);
         }
@@ -98,7 +102,7 @@ protected:
             if (opacityOf(nodeWithFile(d["root"], "horseshower.png")) == 254) break;
             for (Value b : nodesWithFile(d["root"], "pigsoapbubble.png"))
                 if (opacityOf(b) != 0) {
-                    at = centreOf(b) - kSprayWork;
+                    at = centreOf(b) - onWindow(kSprayWork);
                     break;
                 }
             run(rubbing(at, 121));
@@ -180,7 +184,10 @@ TEST_F(Pig, OffThePigsPixelsTheBrushFallsSilentButStillRubsTheMud) {
     Pig_View* scene = start();
     ASSERT_NE(scene, nullptr);
     ASSERT_TRUE(take("pigbrush.png", Pig_View::kBrush));
-    // On the pig: the scrubbing loops and the pig wriggles.
+    EXPECT_EQ(scene->hand()->getNumberOfRunningActions(), 1) << "the hand shows where to scrub";
+    run("frames 2\n");
+    EXPECT_TRUE(scene->hand()->isVisible());
+    // On the pig: the scrubbing loops and the pig wriggles, and the hand goes.
     const Vec2 onPig = scene->mud().probe(2)->getPosition() - kBrushWork;
     run(rubbing(onPig, 2));
     ASSERT_NE(scene->loopSoundId(), 0u);
@@ -204,6 +211,11 @@ TEST_F(Pig, OffThePigsPixelsTheBrushFallsSilentButStillRubsTheMud) {
     run(rubbing(onPig, 1));
     EXPECT_NE(scene->loopSoundId(), 0u);
     EXPECT_EQ(playsOf("sc3_vata_stick.mp3"), 2u);
+
+    // Leaving mid-stroke leaves no scrubbing behind.
+    run("key back\nwait 0.5\n");
+    ASSERT_EQ(runningClass(), "LevelScreen");
+    for (const auto& e : audio->playing()) EXPECT_NE(e.file, "sc3_vata_stick.mp3");
 }
 
 TEST_F(Pig, APatchRubbedBelow20IsDoneAndStaysDone) {
@@ -439,6 +451,32 @@ TEST_F(Pig, PlaythroughFromTheLevelBoardToTheCelebration) {
     EXPECT_TRUE(running<Pig_View>()->settingPanel()->isCelebrated());
     run("wait 1\n");
     shot("11_celebration_panel_open");
+}
+
+TEST_F(Pig, TheWideLayoutPlaysThroughWithTheToolsAtTheRightEdge) {
+    launch("Pig_View", yard::Size(1280, 720));
+    Pig_View* scene = running<Pig_View>();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_EQ(scene->getScaleX(), 0.75f);
+    run("wait 2.2\n");
+    shot("wide_01_brush_pulsing");
+    // The tools rest iphonPos further right, and so come home there.
+    EXPECT_EQ(scene->tool(Pig_View::kBrush)->getPositionX(), 900 + 167);
+    release(brushAllMud([this](int k) {
+        if (k == 3) shot("wide_02_brushing");
+    }));
+    EXPECT_EQ(scene->tool(Pig_View::kBrush)->getOpacity(), 254);
+    run("wait 1.6\n");
+    EXPECT_EQ(scene->tool(Pig_View::kSoap)->getPositionX(), 920 + 167);
+    release(soapAllBubbles("wide_03_soaping"));
+    EXPECT_EQ(scene->tool(Pig_View::kSoap)->getOpacity(), 254);
+    run("wait 1.1\n");
+    EXPECT_EQ(scene->tool(Pig_View::kShower)->getPositionX(), 930 + 167);
+    release(rinseAllBubbles("wide_04_rinsing"));
+    EXPECT_EQ(scene->tool(Pig_View::kShower)->getOpacity(), 254);
+    run("wait 1.3\n");
+    EXPECT_TRUE(scene->settingPanel()->isCelebrated());
+    shot("wide_05_celebration");
 }
 
 }  // namespace
