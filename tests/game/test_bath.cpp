@@ -157,11 +157,14 @@ TEST_F(Bath, CompletionFiresOnceAtExactlyNineJobsAndRepeatsAreAllowed) {
     EXPECT_EQ(scene->bodyMask()->getTag(), 1);
 
     // A job again (bowl 2 now decides the flowers); its Complet comes 0.5 s after the
-    // pour. Tapped meanwhile, the boy sits in his bath and the late Complet must not
-    // bring the hand back over him.
+    // pour. Touched meanwhile, the boy sits in his bath and the late Complet must not
+    // bring the hand back over him. The finger slides off him and lets go on the
+    // shower, which stays off.
     drag(kBowl[2], kTubRing);
-    run("tap " + pt(kChest) + "\nwait 1.0\n");
+    run("down " + pt(kChest) + "\nframes 1\nmove " + pt(kShower) + "\nframes 1\nup " + pt(kShower) + "\nwait 1.0\n");
     EXPECT_EQ(scene->bathroom()->getOpacity(), 254);
+    EXPECT_EQ(playsOf("waterfromrivertopot.mp3"), 1u) << "only the shower run before";
+    EXPECT_EQ(scene->shower()->getOpacity(), 255);
     EXPECT_EQ(scene->flowerChoice(), 2);
     EXPECT_EQ(scene->boy()->getSlotAlpha("Flower_10"), 1.0f);
     EXPECT_FALSE(scene->hand()->isVisible());
