@@ -426,7 +426,7 @@ TEST_P(RabbitPlaythrough, FromTheLevelBoardTenCarrotsToTheCelebration) {
     std::vector<std::string> counts{counterText(d)};
     int thrown = 0;
     bool wasUp = true;   // wait for the next pop: the rabbit may be about to go down
-    for (int tries = 0; thrown < 10 && tries < 4000; ++tries) {
+    for (int tries = 0; thrown < 10 && tries < 1500; ++tries) {
         d = dump();
         Value rabbit = nodeWithFile(d["root"], "Rabbit.json");
         Value zone = nodesWithFile(d["root"], "rbtbasketfront.png").front();   // z −1: drawn first
@@ -441,7 +441,7 @@ TEST_P(RabbitPlaythrough, FromTheLevelBoardTenCarrotsToTheCelebration) {
         const bool justUp = up && !wasUp;
         wasUp = up;
         if (!justUp || !ready) {
-            frames(1);
+            frames(3);   // seen up within 0.05 s
             continue;
         }
         if (thrown == 0) shot(tag + "03_rabbit_up_hand_hint");
@@ -455,7 +455,7 @@ TEST_P(RabbitPlaythrough, FromTheLevelBoardTenCarrotsToTheCelebration) {
             run("wait 0.25\n");
             shot(tag + "05_carrot_flying");
         }
-        for (int i = 0; i < 60 && plays(dump(), "eat1.mp3") == meals; ++i) frames(1);
+        for (int i = 0; i < 30 && plays(dump(), "eat1.mp3") == meals; ++i) frames(3);
         Value after = dump();
         ASSERT_EQ(plays(after, "eat1.mp3"), meals + 1) << "throw " << thrown << " at " << pt(mouth) << " not caught";
         counts.push_back(counterText(after));
