@@ -20,6 +20,7 @@
 #include "base/Random.h"
 #include "game_test_support.h"
 #include "scene/Director.h"
+#include "scene/Layer.h"
 #include "skeleton/Json.h"
 
 namespace game::test {
