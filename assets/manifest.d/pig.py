@@ -47,7 +47,7 @@ picture("pigsoap.png", 130, 96, group=G,
 skeleton("Pig", animations=["Idle", "Idle_EB", "Tap", "Idel", "Dryer_Apply", "Soap_Apply", "Soap_Water_Apply", "Shower_Apply"],
          slots=["Bubble_%d" % j for j in range(1, 117)] + ["Mud_%d" % k for k in range(1, 6)] + ["Dirt_%d" % k for k in range(1, 6)],
          group=G, size="483 × 330 units",
-         shows="the level board's pink pig drawn big, with five mud patches and five dirt smudges on it and 116 soap bubbles over body and head (the face stays above the foam); 'Tap' (1.6 s) hops happily, 'Dryer_Apply' wriggles under the brush, 'Soap_Apply' sways, 'Soap_Water_Apply' looks up at the shower, 'Shower_Apply' shakes under the water",
+         shows="the level board's pink pig drawn big, with five mud patches and five dirt smudges on it and 116 soap bubbles over body and head, transparent in the setup pose (the face stays above the foam); 'Tap' (1.6 s) hops happily, 'Dryer_Apply' wriggles under the brush, 'Soap_Apply' sways, 'Soap_Water_Apply' looks up at the shower, 'Shower_Apply' shakes under the water",
          used="Pig_View at (510, 180), scale 1; the scene hides the bubbles at set-up and fades the Mud_N, Dirt_N and Bubble_N slots as they are worked",
          why="the slots are laid from one table (assets/characters/pig_wash.py) and the scene puts each probe at its slot's centre: the foam spans x 340.78 to 819.99, y 239.4 to 569.36, the mud patches and dirt smudges stand where their probes are")
 skeleton("Bee", animations=["Tap", "Idel"], group=G, size="104 × 88 units",

@@ -64,9 +64,11 @@ def _bone(p):
     return "head" if x >= HEAD_LEFT and y <= HEAD_BOTTOM else "body"
 
 
-for kind, points in (("Mud", wash["MUD"]), ("Dirt", wash["DIRT"]), ("Bubble", wash["BUBBLES"])):
+# The pig starts muddy: the bubbles are there but transparent until soaped.
+for kind, points, colour in (("Mud", wash["MUD"], "ffffffff"), ("Dirt", wash["DIRT"], "ffffffff"),
+                             ("Bubble", wash["BUBBLES"], "ffffff00")):
     for i, p in enumerate(points, 1):
-        sk.slot("%s_%d" % (kind, i), _bone(p), "%s_%d" % (kind.lower(), i), drawing=suds)
+        sk.slot("%s_%d" % (kind, i), _bone(p), "%s_%d" % (kind.lower(), i), color=colour, drawing=suds)
 # The face over the foam, as the rig draws it.
 rig = {s[0]: s for s in pig.SLOTS}
 for name in FACE:
