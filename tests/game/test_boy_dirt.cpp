@@ -157,6 +157,14 @@ TEST_P(BoyDirtPlaythrough, FromTheLevelBoardTenBurstsToTheCelebration) {
                 run("wait 0.7\n");
                 shot("05_burst");
             }
+            if (bursts == 10) {
+                // 0.57 s later: the celebration, and the boy cheers.
+                EXPECT_EQ(plays(landed, "2_menu_toggle_click.mp3"), 0u);
+                run("wait 0.6\n");
+                Value cheer = dump();
+                EXPECT_EQ(plays(cheer, "2_menu_toggle_click.mp3"), 1u);
+                EXPECT_EQ(nodeWithFile(cheer["root"], "Dirty_Boy_Character.json")["tracks"]["0"].string(), "Tap");
+            }
         }
         if (jumps == 2) {
             run("wait 0.3\n");
