@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -241,7 +242,7 @@ TEST_F(Rabbit, TheZonesBoxDecidesTheCatchAndOnlyWhileItIsLive) {
     }
 }
 
-TEST_F(Rabbit, ACarrotReachingTheMouthJustAsTheRabbitGoesDownIsNotCaught) {
+TEST_F(Rabbit, ACarrotReachingTheMouthInTheFirst03SecondsOfThePopIsNotCaught) {
     Rebbit_Eat* s = start();
     ASSERT_NE(s, nullptr);
     waitForPopStart(s);
@@ -367,6 +368,7 @@ struct Layout {
     const char* name;
     yard::Size size;
 };
+void PrintTo(const Layout& layout, std::ostream* out) { *out << layout.name; }
 
 class RabbitPlaythrough : public Rabbit, public ::testing::WithParamInterface<Layout> {};
 
