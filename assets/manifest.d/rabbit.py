@@ -48,10 +48,10 @@ skeleton("Rabbit", animations=["Idle", "Idle_EB", "Jump", "Eat"], group=G, size=
          used="Rebbit_Eat at (rabbit x, 100) down in its hole and (rabbit x, 390) up, scale 1; the idle queue on track 0 (5000 entries, every third 'Idle_EB'), 'Jump' with each pop, 'Eat' with each catch",
          why="the mouth stands 5 left of and 115 above the node, where the scene keeps the mouth zone (x − 5, 505) with the rabbit up at 390; 218 tall so that down at y 100 it hides wholly under the grass (solid to 390)")
 for name, length, what, used, why in (
-        ("Rabbit_Jump.mp3", "0.55 s", "a rustle of grass and a bouncy rising 'boing'",
+        ("Rabbit_Jump.mp3", "0.6 s", "a rustle of grass and a bouncy rising 'boing'",
          "Rebbit_Eat: with each pop of the rabbit ('Jump')",
          "over within the 0.67 s of the pop, long before the next one 2.1 s later"),
-        ("Carrot_Missing.mp3", "1.0 s", "an airy whoosh over the carrot's flight and a soft thump on the grass",
+        ("Carrot_Missing.mp3", "1.07 s", "an airy whoosh over the carrot's flight and a soft thump on the grass",
          "Rebbit_Eat: each throw; stopped when the carrot is caught or comes back",
          "flights take 0.46 s (straight up to 506) to about 1.2 s across the window; the whoosh lasts the usual throw and stops wherever the carrot is caught or returns")):
     sound(name, group=G, size=length, shows=what, used=used, why=why)
