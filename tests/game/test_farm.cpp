@@ -115,6 +115,9 @@ protected:
         return s;
     }
 
+    // From the level board's farm vignette to the corn truck, as a child plays it.
+    void playThrough(yard::Size size);
+
     bool wide_ = false;
 };
 
@@ -535,8 +538,23 @@ TEST_F(Farm, OnTheWideLayoutTheToolsComeIn167FurtherAndGoBackToTheirFixedPoints)
 
 // ---- the whole way
 
+// At the design size and on a 16:9 window (the wide layout), with shots of each
+// stage in farm_shots/<size>.
 TEST_F(Farm, PlaythroughFromTheLevelBoardToTheCornTruck) {
-    launch("LevelScreen");
+    for (yard::Size size : {yard::Size(1024, 768), yard::Size(1280, 720)}) {
+        const std::string name = std::to_string(int(size.width)) + "x" + std::to_string(int(size.height));
+        SCOPED_TRACE(name);
+        GameWorld::TearDown();
+        SetUp();
+        setShotFolder("farm_shots/" + name);
+        wide_ = size.width * 3 > size.height * 4;
+        playThrough(size);
+        if (HasFatalFailure()) return;
+    }
+}
+
+void Farm::playThrough(yard::Size size) {
+    launch("LevelScreen", size);
     run("wait 2.5\n");
     // The farm is the board's first vignette: nothing tested before it covers it.
     Value board = dump();
@@ -587,7 +605,7 @@ TEST_F(Farm, PlaythroughFromTheLevelBoardToTheCornTruck) {
     ASSERT_EQ(seeds.size(), 13u) << "the probe and twelve seeds";
     std::string s = "down " + pt(centreOf(bag)) + "\nframes 1\n";
     for (Value seed : seeds)
-        if (seed["z"].number() == 6) s += move(centreOf(seed) + yard::Vec2(60, 90));
+        if (seed["z"].number() == 6) s += moveTo(fingerForSeed(centreOf(seed, "box")));
     run(s);
     shot("07_sown");
     run("up 500 650\nwait 0.7\n");
@@ -600,7 +618,7 @@ TEST_F(Farm, PlaythroughFromTheLevelBoardToTheCornTruck) {
     // Watering: the spout point is 140 left of and 100 below the finger; over each
     // plant's foot until the field is ripe.
     Value can = nodeWithFile(d["root"], "farmwatercan.png");
-    ASSERT_EQ(centreOf(can, "box").x, 900);
+    ASSERT_NEAR(centreOf(can, "box").x, wide_ ? 1067 : 900, 1e-3);
     run("down " + pt(centreOf(can)) + "\nframes 1\n");
     for (int j : reachablePlants()) {
         run(growPlant(j));
