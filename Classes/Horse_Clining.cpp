@@ -289,7 +289,8 @@ void Horse_Clining::brushStroke() {
     if (!on || scrubLevel_ <= 0) return;
     scrubLevel_ -= 0.003f;
     fadeSlot(horse_, "Scrub_Dirt", -0.003f);
-    if (scrubLevel_ > 0) return;
+    // 334 moves on the horse: the float steps may leave a crumb above 0.
+    if (scrubLevel_ > 1e-4f) return;
 
     const float right = float(iphonPos);
     scrubLevel_ = 0;
