@@ -12,6 +12,9 @@
 
 #include "Rebbit_Eat.h"
 #include "Setting_panel.h"
+#include "ThrowArc.h"
+#include "action/Action.h"
+#include "io/FileUtils.h"
 #include "playthrough.h"
 #include "scene/Sprite.h"
 #include "skeleton/SkeletonNode.h"
@@ -211,6 +214,27 @@ TEST_F(Rabbit, TouchesOnAFlyingOrSlidingCarrotOrBesideItDoNothing) {
     EXPECT_EQ(playsOf("Carrot_Missing.mp3"), 1u);
     EXPECT_EQ(playsOf("button_pressed.mp3"), 1u);
     EXPECT_FALSE(s->hand()->isVisible()) << "the hint does not return";
+}
+
+TEST(ThrowArcTest, HeadingsAreMeasuredFromStraightUpClockwise) {
+    struct Case {
+        yard::Vec2 to;
+        float degrees;
+    } cases[] = {{{0, 10}, 0}, {{10, 0}, 90}, {{0, -10}, 180}, {{-10, 0}, -90}, {{10, 10}, 45}, {{-10, -10}, -135}};
+    for (const Case& c : cases) EXPECT_NEAR(ThrowArc::aimDegrees({0, 0}, c.to), c.degrees, 1e-4f) << pt(c.to);
+    EXPECT_EQ(ThrowArc{}.launch(nullptr, {yard::DelayTime::create(1)}), 0) << "nothing to throw";
+}
+
+// A pack without the scene's files: every node is empty, and a visit still plays
+// through without a crash.
+TEST_F(Rabbit, WithoutItsFilesTheSceneStillRuns) {
+    TempDir empty;
+    yard::FileUtils::shared().setAssetRoot(empty.path());
+    launch("Rebbit_Eat");
+    Rebbit_Eat* s = running<Rebbit_Eat>();
+    ASSERT_NE(s, nullptr);
+    run("wait 2.5\ntap 512 200\ndrag 512 200 400 450 3\nwait 3\nkey back\nwait 0.5\n");
+    EXPECT_EQ(runningClass(), "LevelScreen");
 }
 
 // ---- catching
