@@ -206,11 +206,21 @@ TEST_F(Hen, TheFeedingHandShowsOnceAndStopsForGoodAtTheFirstPickUp) {
     Hen_View* scene = start();
     yard::Sprite* hand = scene->hand();
     EXPECT_FALSE(hand->isVisible());
-    waitForHunger(scene);
+    const int first = waitForHunger(scene);
     EXPECT_EQ(hand->getOpacity(), 254) << "started";
+    // It strokes from the tray up to the hungry hen's head and hides there.
+    const yard::Vec2 target[4] = {{}, {186.1f, 578.66f}, {545.51f, 578.66f}, {885.45f, 578.66f}};
     bool shown = false;
-    for (int i = 0; i < 150 && !shown; ++i, frames(1)) shown = hand->isVisible();
-    EXPECT_TRUE(shown);
+    std::optional<yard::Vec2> hidAt;
+    for (int i = 0; i < 300 && !hidAt; ++i) {
+        const yard::Vec2 at = hand->getPosition();
+        frames(1);
+        if (hand->isVisible()) shown = true;
+        else if (shown) hidAt = at;
+    }
+    ASSERT_TRUE(hidAt) << "the hand never showed and hid";
+    EXPECT_NEAR(hidAt->x, target[first].x, 0.01f);
+    EXPECT_NEAR(hidAt->y, target[first].y, 0.01f);
 
     // A pick-up alone (the grain goes nowhere) stops it.
     run("tap " + pt(kGrain) + "\n");
@@ -348,9 +358,23 @@ TEST_F(Hen, NightFallsOnceTheHenCrowsEvery8SecondsAndTheCompleteStageTakesNoMore
     catchEggs(
         [&](Value d) {
             if (!caughtAtNight && scene->daySky()->getTag() == 1) caughtAtNight = int(plays(d, "egg.mp3"));
-            return scene->basketFront()->getTag() == 1;
+            return plays(d, "egg.mp3") == 34;
         },
         90);
+    ASSERT_EQ(playsOf("egg.mp3"), 34u);
+    EXPECT_NE(scene->basketFront()->getTag(), 1);
+    // The last egg is caught while another one is on its way.
+    const yard::Vec2 held = scene->basketFront()->getPosition();
+    run("down " + pt(held) + "\nframes 1\nmove 0 170\nframes 1\nup 0 170\nframes 1\n");
+    auto eggsHigh = [scene] {
+        int n = 0;
+        // Above the catching area.
+        for (yard::Sprite* egg : scene->fallingEggs()) n += egg->getPositionY() > 250;
+        return n;
+    };
+    for (int i = 0; i < 1200 && eggsHigh() < 2; ++i) frames(1);
+    ASSERT_GE(eggsHigh(), 2);
+    catchEggs([&](Value) { return scene->basketFront()->getTag() == 1; }, 10);
     ASSERT_EQ(scene->basketFront()->getTag(), 1) << "the bar did not fill";
     EXPECT_EQ(caughtAtNight, 13) << "night falls at the 13th egg";
     EXPECT_EQ(playsOf("egg.mp3"), 35u);
