@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "SceneRegistry.h"
+#include "io/FileUtils.h"
+#include "render/Image.h"
 #include "Sheep.h"
 #include "particle/ParticleSystem.h"
 #include "playthrough.h"
@@ -213,6 +215,71 @@ TEST_F(SheepTest, TheBuzzLoopsOnlyOverTheWoolAndStopsOnLeavingLiftingFinishingOr
         moveTo(yard::Vec2(350, 360) - kCut));
     EXPECT_EQ(loopingBuzz(), 1);
     EXPECT_EQ(playsOf(kBuzz), 2u);
+}
+
+// ---- the wool layer
+
+float distanceToPath(yard::Vec2 p, const std::vector<yard::Vec2>& path) {
+    float best = 1e9f;
+    for (size_t i = 1; i < path.size(); ++i) {
+        const yard::Vec2 a = path[i - 1], ab = path[i] - a;
+        const float len2 = ab.x * ab.x + ab.y * ab.y;
+        const float t = len2 > 0 ? std::clamp(((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / len2, 0.f, 1.f) : 0.f;
+        best = std::min(best, p.distance(a + ab * t));
+    }
+    return best;
+}
+
+TEST_F(SheepTest, AFastStrokeErasesAContinuousBandOfWoolAndLeavesTheRestWhole) {
+    Sheep* scene = enterReady();
+    ASSERT_NE(scene, nullptr);
+    const yard::Surface& wool = scene->woolLayer()->surface();
+    const yard::Image before = wool.image();
+    size_t woolPixels = 0;
+    for (size_t i = 3; i < before.pixels.size(); i += 4) woolPixels += before.pixels[i] == 255;
+    ASSERT_GT(woolPixels, 80000u) << "the wool picture is in the layer";
+
+    // Moves 150 to 200 units apart: far wider than the 80-unit dab.
+    const std::vector<yard::Vec2> fingers = {kTrimmerHome, {300, 270}, {330, 430}, {480, 440}, {520, 290}};
+    std::string s = "down " + pt(fingers[0]) + "\nframes 1\n";
+    for (size_t i = 1; i < fingers.size(); ++i) s += moveTo(fingers[i]);
+    run(s + "up " + pt(fingers.back()) + "\nframes 1\n");
+    ASSERT_EQ(scene->sheepDone(), 0);
+    std::vector<yard::Vec2> cut;
+    for (yard::Vec2 f : fingers) cut.push_back(f + kCut);
+
+    // Within 20 units of the cutting area's way every bit of wool is gone; beyond 40
+    // units (the dab's reach) every pixel is as the wool picture left it.
+    const int w = wool.width(), h = wool.height();
+    yard::Image diff;
+    diff.width = w;
+    diff.height = h;
+    diff.pixels.assign(size_t(w) * h * 4, 0);
+    int holes = 0, damaged = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const size_t at = size_t(y) * size_t(w) * 4 + size_t(x) * 4;   // rows from the top
+            const float d = distanceToPath({x + 0.5f, float(h - y) - 0.5f}, cut);
+            const uint8_t* now = wool.image().pixels.data() + at;
+            const uint8_t* was = before.pixels.data() + at;
+            uint8_t* mark = diff.pixels.data() + at;
+            mark[3] = 255;
+            if (d < 20 && now[3] > 3) {
+                ++holes;
+                mark[0] = 255;
+            } else if (d > 40 && !std::equal(now, now + 4, was)) {
+                ++damaged;
+                mark[2] = 255;
+            } else if (was[3]) {
+                mark[0] = mark[1] = mark[2] = now[3] ? 200 : 70;
+            }
+        }
+    if (holes || damaged) {
+        scene->woolLayer()->saveToFile(shots + "/wool_band_actual.png");
+        if (auto png = yard::encodePng(diff)) yard::FileUtils::shared().writeFileAtomic(shots + "/wool_band_diff.png", *png);
+        ADD_FAILURE() << holes << " pixels of wool left on the stroke (red), " << damaged
+                      << " changed off it (blue); see wool_band_actual.png and wool_band_diff.png in " << shots;
+    }
 }
 
 // ---- when a sheep is shorn
