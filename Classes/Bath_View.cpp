@@ -61,6 +61,9 @@ constexpr int kBottleFlag[4] = {0, 2, 6, 7};
 constexpr int kToyFlag[3] = {0, 4, 8};
 constexpr int kSoapFlag = 3, kShowerFlag = 5, kAllDone = 10;
 
+// The tag of a bowl's tipping and way home.
+constexpr int kPouring = 7;
+
 // A placed toy plays once per this long; so long the boy's idle waits.
 constexpr float kToyPlay = 1.67f;
 
@@ -193,7 +196,7 @@ bool Bath_View::onTouchBegan(Touch* touch) {
         Sprite* bowl = bowls_[b];
         // A bowl still pouring or on its way back is not taken: its way home would
         // start from wherever the finger caught it.
-        if (!bowl->getBoundingBox().containsPoint(touchPoint_) || bowl->getNumberOfRunningActions() > 0) continue;
+        if (!bowl->getBoundingBox().containsPoint(touchPoint_) || bowl->getActionByTag(kPouring)) continue;
         playEffect("tap.mp3");
         tubRing_->setVisible(true);
         heldBowl_ = b;
@@ -289,9 +292,10 @@ void Bath_View::pourBowl(int b) {
         flower->runAction(Sequence::create(DelayTime::create(0.3f), JumpBy::create(0.2f, {0, 0}, 40, 1),
                                            Hide::create(), DelayTime::create(0.4f), Show::create()));
     bowl->runAction(Sequence::create(DelayTime::create(0.5f), SoundAction::create("flw_put.mp3", 1.18)));
-    bowl->runAction(Sequence::create(RotateTo::create(0.3f, -50), DelayTime::create(0.2f),
-                                     CallFunc::create([this] { SetFllawor(); }), RotateTo::create(0.2f, 0),
-                                     MoveTo::create(0.2f, startPoint_)));
+    Action* pour = bowl->runAction(Sequence::create(RotateTo::create(0.3f, -50), DelayTime::create(0.2f),
+                                                    CallFunc::create([this] { SetFllawor(); }),
+                                                    RotateTo::create(0.2f, 0), MoveTo::create(0.2f, startPoint_)));
+    pour->setTag(kPouring);
 }
 
 void Bath_View::pourBottle(int k) {

@@ -208,6 +208,37 @@ TEST_F(Bath, APlacedToyPlaysAtMostOncePer167Seconds) {
     EXPECT_EQ(scene->heldToy(), 0);
 }
 
+// ---- bowls and bottles
+
+TEST_F(Bath, APouringBowlOrBottleIsNotTakenAndComesHome) {
+    struct Case {
+        const char* what;
+        yard::Vec2 home;
+    } cases[] = {{"bowl 1", kBowl[1]}, {"bottle 2", kBottle[2]}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameWorld::TearDown();
+        SetUp();
+        Bath_View* scene = enter();
+        ASSERT_NE(scene, nullptr);
+        yard::Sprite* item = c.home == kBowl[1] ? scene->bowl(1) : scene->bottle(2);
+        drag(c.home, kTubRing);
+        ASSERT_EQ(item->getPosition(), kTubRing) << "poured at the ring";
+        // Caught while it tips: the finger gets nothing, and the item goes home.
+        run("down " + pt(kTubRing) + "\nframes 1\nmove 300 200\nframes 1\nup 300 200\nwait 1.5\n");
+        EXPECT_EQ(scene->heldBowl(), 0);
+        EXPECT_EQ(scene->heldBottle(), 0);
+        EXPECT_EQ(item->getPosition(), c.home);
+        EXPECT_EQ(item->getRotation(), 0);
+        EXPECT_EQ(item->getOpacity(), 255);
+        // At home it is taken again.
+        run("down " + pt(c.home) + "\nframes 1\n");
+        EXPECT_EQ(scene->heldBowl() + scene->heldBottle(), c.home == kBowl[1] ? 1 : 2);
+        EXPECT_TRUE(scene->tubRing()->isVisible());
+        run("up " + pt(c.home) + "\nframes 1\n");
+    }
+}
+
 // ---- the sponge
 
 TEST_F(Bath, TheSpongeCountsBubblesItCoversAnywhereButSoapsOnlyOnTheBody) {
