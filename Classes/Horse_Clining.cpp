@@ -155,6 +155,11 @@ void Horse_Clining::sparkle(Vec2 at) {
     playEffect("object_tap_sparkle.mp3");
 }
 
+void Horse_Clining::onExit() {
+    loop_.stop();
+    ActivityFrame::onExit();
+}
+
 // ---- touches
 
 bool Horse_Clining::onTouchBegan(Touch* touch) {

@@ -18,6 +18,8 @@ public:
     bool onTouchBegan(yard::Touch* touch) override;
     void onTouchMoved(yard::Touch* touch) override;
     void onTouchEnded(yard::Touch* touch) override;
+    // Leaving with a tool at work also ends its looping sound.
+    void onExit() override;
 
     // The hand hint of the hand state: 1 from a leaf to the dustbin, 2 a tool's
     // stroke over the horse.

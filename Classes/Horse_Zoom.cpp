@@ -140,6 +140,11 @@ void Horse_Zoom::Hand_Indicaion() {
 
 void Horse_Zoom::Back() { Director::shared().popScene(); }
 
+void Horse_Zoom::onExit() {
+    loop_.stop();
+    ActivityFrame::onExit();
+}
+
 // ---- touches
 
 bool Horse_Zoom::onTouchBegan(Touch* touch) {

@@ -17,6 +17,8 @@ public:
     bool onTouchBegan(yard::Touch* touch) override;
     void onTouchMoved(yard::Touch* touch) override;
     void onTouchEnded(yard::Touch* touch) override;
+    // Leaving with a tool at work also ends its looping sound.
+    void onExit() override;
     // (The Back key leaves for the level board; the horse scene below goes too.)
 
     // The stage tool pulses (only the brush, at set-up).

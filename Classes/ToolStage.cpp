@@ -130,14 +130,17 @@ void ProbeSet::addAtSlots(Node* parent, SkeletonNode* character, const std::stri
     character_ = character;
     if (!character) return;
     const Skeleton setup = setupPose(character);
+    int missing = 0;
     for (int j = 1; j <= count; ++j) {
         char slot[64];
         std::snprintf(slot, sizeof slot, slotPattern, j);
-        if (character->findSlot(slot) < 0)
-            logWarning("%s has no slot %s; its probe stands at the character", character->fileName().c_str(), slot);
+        missing += character->findSlot(slot) < 0;
         Sprite* probe = ActivityFrame::addSpriteTo(parent, file, centreIn(setup, character, slot), z);
         add(probe, slot);
     }
+    if (missing)
+        logWarning("%s lacks %d of the %d slots %s; their probes stand at the character",
+                   character->fileName().c_str(), missing, count, slotPattern);
 }
 
 int ProbeSet::rub(const Rect& box, const Rub& how, const std::function<void(int)>& onDone) {

@@ -442,6 +442,29 @@ TEST_F(Horse, TheCloseUpCountsEachProbeOncePerPhaseAndStampsAStillMoveOnce) {
     EXPECT_EQ(yard::Director::shared().sceneStack().size(), 1u);
 }
 
+TEST_F(Horse, LeavingWithAToolAtWorkLeavesNoLoopingSoundBehind) {
+    // Back with the finger still down: the brush in the yard, the brush on a hoof.
+    for (const char* scene : {"Horse_Clining", "Horse_Zoom"}) {
+        SCOPED_TRACE(scene);
+        GameWorld::TearDown();
+        SetUp();
+        launch(scene);
+        if (std::string(scene) == "Horse_Clining") {
+            run("wait 2.1\n");
+            binLeaves(8);
+            run("wait 2.3\n");
+            holdTool("horsebrush.png");
+            run(scrub(running<Horse_Clining>()->silhouette()->getPosition(), 4));
+        } else {
+            run("down 815 400\nframes 1\n" + scrub({815, 400}, 4));
+        }
+        ASSERT_EQ(looping("tomato.mp3"), 1);
+        run("key back\nframes 2\n");
+        ASSERT_EQ(runningClass(), "LevelScreen");
+        EXPECT_EQ(looping("tomato.mp3"), 0);
+    }
+}
+
 // ---- the whole chain, read from the dumps
 
 TEST_F(Horse, PlaythroughFromTheLevelBoardThroughTheCloseUpToTheCelebration) {
