@@ -224,8 +224,9 @@ TEST_F(Bath, APouringBowlOrBottleIsNotTakenAndComesHome) {
         yard::Sprite* item = c.home == kBowl[1] ? scene->bowl(1) : scene->bottle(2);
         drag(c.home, kTubRing);
         ASSERT_EQ(item->getPosition(), kTubRing) << "poured at the ring";
-        // Caught while it tips: the finger gets nothing, and the item goes home.
-        run("down " + pt(kTubRing) + "\nframes 1\nmove 300 200\nframes 1\nup 300 200\nwait 1.5\n");
+        // Caught while it tips and held past its way home: the finger gets nothing,
+        // and the item stays home.
+        run("down " + pt(kTubRing) + "\nframes 1\nmove 300 200\nwait 1.2\nup 300 200\nwait 0.5\n");
         EXPECT_EQ(scene->heldBowl(), 0);
         EXPECT_EQ(scene->heldBottle(), 0);
         EXPECT_EQ(item->getPosition(), c.home);
