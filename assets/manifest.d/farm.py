@@ -58,10 +58,10 @@ picture("farmsickle.png", 170, 200, group=G,
         used="Farm_View sickle: comes in to (850 + iphonPos, 540), anchor (0.2, 0.2), z 10; at the finger it swings between 0° and −30°",
         why="the anchor (34, 40 from the bottom-left) is the grip; the blade's edge passes 40 right of and 120 above it, the blade point where plants within 90 are cut")
 for name, length, what, used, why in (
-        ("Framing.mp3", "1.22 s", "the plough at work: two soft hoof thuds a loop and the share scraping through the soil with each step, made to loop",
+        ("Framing.mp3", "1.23 s", "the plough at work: two soft hoof thuds a loop and the share scraping through the soil with each step, made to loop",
          "Farm_View: looping while an arrow is held and the cow walks", "two steps per 1.2 s, the pace of 'Tap'; each swell starts and ends in silence, so the loop joins without a click"),
-        ("waterfromrivertopot.mp3", "1.46 s", "water pouring onto the soil: a splashing hiss swelling twice a loop, with bubbling drops, made to loop",
+        ("waterfromrivertopot.mp3", "1.54 s", "water pouring onto the soil: a splashing hiss swelling twice a loop, with bubbling drops, made to loop",
          "Farm_View: looping while the watering can is held", "starts and ends in silence, so the loop joins without a click"),
-        ("Garden_Sickle.mp3", "0.4 s", "a quick airy swish with a bright ring of the blade and the crunch of a stalk",
+        ("Garden_Sickle.mp3", "0.55 s", "a quick airy swish with a bright ring of the blade and the crunch of a stalk",
          "Farm_View: a plant is cut, at most once per 0.78 s", "over well within the 0.78 s before the next cut may sound")):
     sound(name, group=G, size=length, shows=what, used=used, why=why, loop=name != "Garden_Sickle.mp3")
