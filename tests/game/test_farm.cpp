@@ -515,6 +515,9 @@ TEST_F(Farm, OnTheWideLayoutTheToolsComeIn167FurtherAndGoBackToTheirFixedPoints)
     ASSERT_EQ(scene->getScaleX(), 0.75f);
     EXPECT_EQ(scene->cow()->getPositionX(), -597);
     EXPECT_EQ(scene->nextButton()->getPositionX(), 1127);
+    // The cow's walk to 1409 + 167 keeps the pace of the design-size layout.
+    run("down " + pt(onScreen(kRightArrow)) + "\nframes 1\nwait 1\nup " + pt(onScreen(kRightArrow)) + "\nframes 1\n");
+    EXPECT_NEAR(scene->cow()->getPositionX(), -597 + kPloughSpeed * 1.0, kPloughSpeed * 2 * kFrame);
 
     skipPloughing(scene);
     EXPECT_EQ(scene->seedBag()->getPosition(), yard::Vec2(1067, 520));
