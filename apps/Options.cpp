@@ -39,13 +39,15 @@ bool parseSeed(const std::string& s, uint64_t& seed) {
 
 const char* usageText() {
     return "usage: farm [--size WxH] [--scene NAME] [--seed N] [--assets DIR] [--writable DIR]\n"
-           "            [--headless --script FILE [--out DIR]] [--fullscreen] [--locked] [--record FILE]\n"
+           "            [--headless --script FILE [--out DIR]] [--headless --monkey N [--out DIR]]\n"
+           "            [--fullscreen] [--locked] [--record FILE]\n"
            "  --size WxH        window size in pixels (default 1024x768)\n"
            "  --scene NAME      start in that scene class instead of the main menu\n"
            "  --seed N          seed of the game's random source (default: fresh)\n"
            "  --assets DIR      the asset pack (default: the pack built with the game)\n"
            "  --writable DIR    the writable directory (default: the user's data folder)\n"
            "  --headless        no window, no sound device: run --script FILE and exit\n"
+           "  --monkey N        headless: N seeded random events like a child's play (seed: --seed)\n"
            "  --out DIR         where shot and dump write relative names (default: .)\n"
            "  --fullscreen      open the window full screen (F11 toggles)\n"
            "  --locked          for small children: full screen, and leaving needs Escape held\n"
@@ -115,15 +117,29 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::stri
             if (!takeValue(o.out)) return std::nullopt;
         } else if (arg == "--record") {
             if (!takeValue(o.record)) return std::nullopt;
+        } else if (arg == "--monkey") {
+            if (!takeValue(v)) return std::nullopt;
+            char* end = nullptr;
+            errno = 0;
+            const long long n = std::strtoll(v.c_str(), &end, 10);
+            if (v.empty() || *end != '\0' || errno != 0 || n < 1 || n > 100000000) {
+                error = "--monkey wants a number of events from 1 to 100000000, not '" + v + "'";
+                return std::nullopt;
+            }
+            o.monkey = n;
         } else {
             error = "unknown argument '" + arg + "'";
             return std::nullopt;
         }
     }
     if (o.help) return o;
-    if (!o.script.empty()) o.headless = true;   // a script is only ever run headless
-    if (o.headless && o.script.empty()) {
-        error = "--headless needs --script FILE";
+    if (!o.script.empty() || o.monkey) o.headless = true;   // scripts and the monkey only ever run headless
+    if (!o.script.empty() && o.monkey) {
+        error = "--monkey plays without a script (a script says: monkey N [SEED])";
+        return std::nullopt;
+    }
+    if (o.headless && o.script.empty() && !o.monkey) {
+        error = "--headless needs --script FILE or --monkey N";
         return std::nullopt;
     }
     if (o.headless && !o.record.empty()) {

@@ -15,6 +15,7 @@ struct Options {
     std::string writable;             // empty: the user's data folder
     bool headless = false;
     std::string script;
+    long long monkey = 0;             // headless: play this many monkey events (no script needed)
     std::string out;                  // empty: the current folder
     bool fullscreen = false;
     bool locked = false;              // desktop player: the locked mode for small children

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "GameApp.h"
+#include "Monkey.h"
 #include "SceneRegistry.h"
 #include "StateDump.h"
 #include "event/Events.h"
@@ -53,11 +54,12 @@ void runFrames(long long frames) {
     for (long long i = 0; i < frames; ++i) d.step(kFrameTime);
 }
 
-RunResult runScript(const Script& script, GameApp& app, const std::string& outDir) {
+RunResult runScript(const Script& script, GameApp& app, const std::string& outDir, const RunContext& context) {
     auto fail = [&](const Command& c, const std::string& message) {
         return RunResult{false, script.file + ":" + std::to_string(c.line) + ": " + message};
     };
-    for (const Command& c : script.commands) {
+    for (size_t index = 0; index < script.commands.size(); ++index) {
+        const Command& c = script.commands[index];
         switch (c.kind) {
         case Command::Wait:
         case Command::Frames:
@@ -109,6 +111,22 @@ RunResult runScript(const Script& script, GameApp& app, const std::string& outDi
             yard::Scene* s = SceneRegistry::shared().createScene(c.arg);
             if (!s) return fail(c, "the scene " + c.arg + " could not be set up");
             yard::Director::shared().replaceScene(s);
+            break;
+        }
+        case Command::Monkey: {
+            MonkeyOptions o;
+            o.events = c.frames;
+            o.seed = c.seed;
+            o.memoryLimitMb = context.monkeyMemoryLimitMb;
+            o.replayFile = outputPath(outDir, "monkey-" + std::to_string(c.seed) + ".farm");
+            o.replayArgs = context.replayArgs;
+            for (size_t i = 0; i < index; ++i) o.prelude.push_back(formatCommand(script.commands[i]));
+            const MonkeyResult r = runMonkey(app, o);
+            std::printf("%s\n", describe(r).c_str());
+            std::fflush(stdout);
+            if (!r.ok)
+                return fail(c, "the monkey broke something: " + r.failure +
+                                   (r.replayFile.empty() ? std::string() : "; it replays with " + r.replayFile));
             break;
         }
         }

@@ -13,9 +13,15 @@ struct RunResult {
     std::string error;   // "file:line: message"
 };
 
+// What a run knows of its command line, for the scripts it writes (the monkey's).
+struct RunContext {
+    std::string replayArgs;        // "--scene X --seed N --size WxH", as a script's "# args:" line
+    long monkeyMemoryLimitMb = 1024;
+};
+
 // Runs the script on the current director. Relative shot and dump names go under
-// `outDir` (empty: the current folder).
-RunResult runScript(const Script& script, GameApp& app, const std::string& outDir);
+// `outDir` (empty: the current folder); so does the replay script of a monkey.
+RunResult runScript(const Script& script, GameApp& app, const std::string& outDir, const RunContext& context = {});
 
 // Runs `frames` frames of the game.
 void runFrames(long long frames);

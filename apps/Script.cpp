@@ -12,6 +12,7 @@ namespace {
 // Longest run of frames one command may ask for: a day of game time.
 constexpr long long kMaxFrames = 60LL * 60 * 60 * 24;
 constexpr int kMaxDragSteps = 100000;
+constexpr long long kMaxMonkeyEvents = 100000000;
 
 std::vector<std::string> words(std::string_view line) {
     std::vector<std::string> out;
@@ -134,6 +135,15 @@ std::optional<Script> parseScript(std::string_view text, const std::string& file
                 return fail("unknown scene '" + w[1] + "'; known scenes: " + SceneRegistry::shared().namesText());
             c.kind = Command::Scene;
             c.arg = w[1];
+        } else if (name == "monkey") {
+            if (args != 1 && args != 2) return fail("usage: monkey N [SEED]");
+            if (!toCount(w[1], c.frames) || c.frames < 0 || c.frames > kMaxMonkeyEvents)
+                return fail("monkey wants a number of events from 0 to " + std::to_string(kMaxMonkeyEvents) +
+                            ", not '" + w[1] + "'");
+            long long seed = 1;
+            if (args == 2 && (!toCount(w[2], seed) || seed < 0)) return fail("monkey wants a seed of 0 or more, not '" + w[2] + "'");
+            c.seed = (unsigned long long)seed;
+            c.kind = Command::Monkey;
         } else {
             return fail("unknown command '" + name + "'");
         }
@@ -160,6 +170,7 @@ std::string formatCommand(const Command& c) {
     case Command::Shot: return "shot " + c.arg;
     case Command::Dump: return c.arg.empty() ? "dump" : "dump " + c.arg;
     case Command::Scene: return "scene " + c.arg;
+    case Command::Monkey: return "monkey " + std::to_string(c.frames) + " " + std::to_string(c.seed);
     }
     return "";
 }

@@ -26,16 +26,22 @@ double gameTime() {
 }
 
 int runHeadless(const Options& options) {
-    auto text = yard::FileUtils::shared().readFile(options.script);
-    if (!text) {
-        std::fprintf(stderr, "farm: cannot read the script %s\n", options.script.c_str());
-        return 2;
-    }
-    std::string error;
-    std::optional<Script> script = parseScript(*text, options.script, error);
-    if (!script) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
+    std::optional<Script> script;
+    if (options.monkey) {
+        script.emplace();
+        script->file = "--monkey";
+    } else {
+        auto text = yard::FileUtils::shared().readFile(options.script);
+        if (!text) {
+            std::fprintf(stderr, "farm: cannot read the script %s\n", options.script.c_str());
+            return 2;
+        }
+        std::string error;
+        script = parseScript(*text, options.script, error);
+        if (!script) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 1;
+        }
     }
 
     auto audio = std::make_unique<yard::RecordingAudio>();
@@ -45,8 +51,20 @@ int runHeadless(const Options& options) {
     host->setClock(gameTime);
 
     Session session(options, std::move(audio), std::move(host));
+    if (options.monkey) {   // the monkey plays with the game's own seed
+        Command m;
+        m.kind = Command::Monkey;
+        m.line = 1;
+        m.frames = options.monkey;
+        m.seed = session.seed();
+        script->commands.push_back(m);
+    }
+    RunContext context;
+    context.replayArgs = "--size " + std::to_string(int(options.window.width)) + "x" +
+                         std::to_string(int(options.window.height)) + " --seed " + std::to_string(session.seed());
+    if (!options.scene.empty()) context.replayArgs += " --scene " + options.scene;
     session.launch();
-    RunResult result = runScript(*script, session.app(), options.out);
+    RunResult result = runScript(*script, session.app(), options.out, context);
     if (!result.ok) {
         std::fprintf(stderr, "%s\n", result.error.c_str());
         return 1;

@@ -29,6 +29,31 @@ foreach(script ${GAME_SCRIPTS})
             --writable ${GAME_TEST_OUT}/${name}/writable ${extra})
 endforeach()
 
+# The monkey on every scene of the game: FARM_MONKEY_EVENTS seeded random events a
+# scene (17 scenes x 1200 is over 20 000), the seed taken from the commit so a run
+# repeats; on a failure the replay script is left in game-out/monkey_<scene>/.
+set(FARM_MONKEY_EVENTS 1200 CACHE STRING "monkey events per scene in the test suite")
+set(monkey_seed 1)
+find_package(Git QUIET)
+if(GIT_FOUND)
+  execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse --short=7 HEAD WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+                  OUTPUT_VARIABLE commit OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE git_status)
+  if(git_status EQUAL 0 AND commit MATCHES "^[0-9a-f]+$")
+    math(EXPR monkey_seed "0x${commit}")
+  endif()
+endif()
+file(GLOB SCENE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/Classes/*.cpp)
+foreach(source ${SCENE_SOURCES})
+  file(STRINGS ${source} registrations REGEX "^FARM_REGISTER_SCENE\\(")
+  foreach(line ${registrations})
+    string(REGEX REPLACE "^FARM_REGISTER_SCENE\\(([A-Za-z0-9_]+)\\).*" "\\1" scene "${line}")
+    add_test(NAME game_monkey_${scene}
+      COMMAND farm --headless --scene ${scene} --seed ${monkey_seed} --monkey ${FARM_MONKEY_EVENTS}
+              --out ${GAME_TEST_OUT}/monkey_${scene} --writable ${GAME_TEST_OUT}/monkey_${scene}/writable)
+    set_tests_properties(game_monkey_${scene} PROPERTIES TIMEOUT 900)
+  endforeach()
+endforeach()
+
 # The desktop player in a virtual X server: a frame on screen, a click as a touch,
 # Escape as Back, a clean quit; and the sound it mixes, written by the disk driver.
 find_program(XVFB Xvfb)

@@ -81,6 +81,7 @@ unsigned RecordingAudio::playEffect(const std::string& file, bool loop, float pi
         if (length >= 0) timings_[id] = {t + length, length};
     }
     log_.push_back(call(t, "play", file, id, loop, 0));
+    if (onPlay_) onPlay_(playing_.back());
     return id;
 }
 

@@ -56,12 +56,15 @@ public:
     const std::vector<Effect>& playing() const { return playing_; }
     const std::vector<Call>& log() const { return log_; }
     void clearLog() { log_.clear(); }
+    // Called for every effect as it starts (tools that want to know who started it).
+    void setOnPlay(std::function<void(const Effect&)> onPlay) { onPlay_ = std::move(onPlay); }
 
 private:
     double now() const { return clock_ ? clock_() : 0.0; }
     struct Timing { double endsAt; double remaining; };   // remaining: while paused
     std::function<double()> clock_;
     std::function<double(const std::string&)> length_;
+    std::function<void(const Effect&)> onPlay_;
     std::unordered_map<unsigned, Timing> timings_;       // one-shots of known length
     Music music_;
     float effectsVolume_ = 1;

@@ -119,6 +119,11 @@ TEST(Script, BadLinesAreNamedByFileAndLine) {
         {"dump a b", "game.farm:1: usage: dump [FILE]"},
         {"scene Nowhere", "game.farm:1: unknown scene 'Nowhere'; known scenes: "},
         {"tap 1 2\nfly 3 4", "game.farm:2: unknown command 'fly'"},
+        {"monkey", "game.farm:1: usage: monkey N [SEED]"},
+        {"monkey 5 6 7", "game.farm:1: usage: monkey N [SEED]"},
+        {"monkey lots", "game.farm:1: monkey wants a number of events"},
+        {"monkey 1000000000", "game.farm:1: monkey wants a number of events"},
+        {"monkey 10 -3", "game.farm:1: monkey wants a seed of 0 or more"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
