@@ -71,10 +71,10 @@ particle("feather_plist.plist", group=G,
          used="Hen_View: at a laying hen's position, z 13; removed once finished",
          why="born in a box of ±50 × ±40 around the nest, about the hen's width")
 for name, length, what, used, why in (
-        ("Hen.mp3", "0.82 s", "a grumpy hen: two clucks and a long falling 'baaak'", "Hen_View: a hen that is not hungry refuses the grain",
+        ("Hen.mp3", "0.86 s", "a grumpy hen: two clucks and a long falling 'baaak'", "Hen_View: a hen that is not hungry refuses the grain",
          "over well inside the 2 s in which the refusing hen ignores more grain"),
-        ("Rooster.mp3", "1.45 s", "a crow: two short rising calls, a quick one and a long wavering high call", "Hen_View: each crow of the hen in the window, every 8 s at night",
+        ("Rooster.mp3", "1.49 s", "a crow: two short rising calls, a quick one and a long wavering high call", "Hen_View: each crow of the hen in the window, every 8 s at night",
          "about as long as the 'Talk' animation (1.8 s), far inside the 8 s between crows"),
-        ("egg.mp3", "0.24 s", "a soft wooden 'tok' and a small rising pop", "Hen_View: an egg is caught in the basket",
+        ("egg.mp3", "0.29 s", "a soft wooden 'tok' and a small rising pop", "Hen_View: an egg is caught in the basket",
          "short: eggs can be caught every 0.1 s")):
     sound(name, group=G, size=length, shows=what, used=used, why=why)
