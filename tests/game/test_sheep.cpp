@@ -336,8 +336,21 @@ TEST_F(SheepTest, AMoveThatCutsPastTheCountInOneGoStillFinishesTheSheep) {
     run(moveTo(yard::Vec2(600, 650) - kCut));
     EXPECT_EQ(scene->sheepDone(), 1);
     EXPECT_EQ(scene->partCount() - 100, 12);
-    // The second sheep: its markers are fresh and it ends the same way.
+    // The shorn sheep hops and trots off; the second one trots in.
+    yard::SkeletonNode* first = scene->sheep(1);
+    yard::SkeletonNode* second = scene->sheep(2);
+    EXPECT_EQ(first->getSlotAlpha("Body"), 0.0f) << "shorn";
+    EXPECT_EQ(first->playingTracks().at(0).second, "Jump");
+    EXPECT_EQ(second->playingTracks().at(0).second, "Walk");
+    EXPECT_EQ(second->getSlotAlpha("Body"), 1.0f) << "woolly";
+    // The second sheep: in the pen, idling with its wool in the layer; its markers are
+    // fresh and it ends the same way.
     waitForTrimmer(scene);
+    EXPECT_EQ(second->getPosition(), yard::Vec2(400, 140));
+    EXPECT_EQ(second->getSlotAlpha("Body"), 0.0f);
+    EXPECT_EQ(second->playingTracks().at(0), (std::pair<int, std::string>(1, "Idle")));
+    EXPECT_EQ(second->queuedEntries(1), 499u);
+    EXPECT_GT(first->getPositionX(), 1024) << "the first has left the pen";
     EXPECT_EQ(scene->shornCount(), 1);
     for (int i = 1; i <= 50; ++i) EXPECT_EQ(scene->marker(i)->getTag(), 0) << i;
     for (int i = 1; i <= 50; ++i) scene->marker(i)->setPosition({600, 650});
