@@ -9,6 +9,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev
   librsvg2-bin sox libsox-fmt-mp3 lame fonts-comfortaa
   default-jdk-headless xvfb xauth xfonts-base
+  clang libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -11,4 +11,7 @@ for preset in release asan; do
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs" --timeout 600
 done
+# The fuzz targets, each for 30 s (clang, build/fuzz; only they and what they link).
+echo "=== fuzz"
+fuzz/run.sh 30
 echo "all tests passed"
