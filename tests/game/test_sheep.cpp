@@ -361,6 +361,17 @@ TEST_F(SheepTest, AMoveThatCutsPastTheCountInOneGoStillFinishesTheSheep) {
     run("wait 3.7\n");
     EXPECT_EQ(scene->background()->getOpacity(), 254);
     for (int k = 1; k <= 3; ++k) EXPECT_TRUE(scene->sack(k)->isVisible()) << k;
+    // The hand shows the way from the twentieth tuft to the first sack, again and again.
+    const yard::Vec2 twentieth = scene->tuft(120)->getPosition();
+    float nearTuft = 1e9f, nearSack = 1e9f;
+    for (int f = 0; f < 100; ++f) {
+        frames(1);
+        if (!scene->hand()->isVisible()) continue;
+        nearTuft = std::min(nearTuft, scene->hand()->getPosition().distance(twentieth));
+        nearSack = std::min(nearSack, scene->hand()->getPosition().distance({940, 416.53f}));
+    }
+    EXPECT_LT(nearTuft, 1.0f);
+    EXPECT_LT(nearSack, 1.0f);
 }
 
 TEST_F(SheepTest, TuftsOfTheFirstSheepWaitOnTheGrassUntilTheCollecting) {
