@@ -294,9 +294,24 @@ TEST_F(Horse, ABinnedLeafStaysAndTheEighthStartsTheBrushAfter1_2Seconds) {
     EXPECT_LT(scene->tool(Horse_Clining::kBrush)->getPositionX(), brushStart.x);
     run("wait 1.1\n");
     EXPECT_NEAR(scene->tool(Horse_Clining::kBrush)->getPositionX(), 900.86f, 1e-3f);
-    EXPECT_GT(scene->tool(Horse_Clining::kBrush)->getNumberOfRunningActions(), 0u) << "pulsing";
     EXPECT_NEAR(scene->binBack()->getPositionX(), 1300, 1e-3f);
     EXPECT_FALSE(scene->hand()->isVisible()) << "no hint until a tool is taken";
+    // The pulse: down to 0.85 of the window scale and back every 0.4 s.
+    float low = 1, high = 0;
+    for (int i = 0; i < 24; ++i) {
+        frames(1);
+        low = std::min(low, scene->tool(Horse_Clining::kBrush)->getScaleX());
+        high = std::max(high, scene->tool(Horse_Clining::kBrush)->getScaleX());
+    }
+    EXPECT_NEAR(low, 0.85f, 0.01f);
+    EXPECT_NEAR(high, 1.0f, 0.01f);
+    // Taking the tool ends the pulse at the window scale.
+    run("down " + pt(scene->tool(Horse_Clining::kBrush)->getPosition() - Vec2(60, 0)) + "\nframes 1\n");
+    EXPECT_EQ(scene->activeTool(), Horse_Clining::kBrush);
+    EXPECT_EQ(scene->tool(Horse_Clining::kBrush)->getScaleX(), 1.0f);
+    EXPECT_EQ(scene->tool(Horse_Clining::kBrush)->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(scene->handState(), 2);
+    run("up 700 700\nframes 1\n");
 }
 
 // ---- the four tools, one after the other
