@@ -91,6 +91,8 @@ RunResult runScript(const Script& script, GameApp& app, const std::string& outDi
         case Command::Background: app.applicationDidEnterBackground(); break;
         case Command::Foreground: app.applicationWillEnterForeground(); break;
         case Command::Shot: {
+            // A run that skips drawing (the headless runner) draws the frame it shows.
+            if (!yard::Director::shared().isFrameDrawing()) yard::Director::shared().drawFrame();
             auto png = yard::encodePng(yard::Director::shared().frame().image());
             const std::string path = outputPath(outDir, c.arg);
             if (!png || !writeOutput(path, *png)) return fail(c, "could not write the shot " + path);

@@ -64,6 +64,9 @@ int runHeadless(const Options& options) {
                          std::to_string(int(options.window.height)) + " --seed " + std::to_string(session.seed());
     if (!options.scene.empty()) context.replayArgs += " --scene " + options.scene;
     session.launch();
+    // Nothing looks at a frame between shots: they draw their own (the monkey draws
+    // some frames of its own too, to play the renderer).
+    yard::Director::shared().setFrameDrawing(false);
     RunResult result = runScript(*script, session.app(), options.out, context);
     if (!result.ok) {
         std::fprintf(stderr, "%s\n", result.error.c_str());
