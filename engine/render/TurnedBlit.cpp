@@ -5,20 +5,14 @@
 #include <cstring>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#define YARD_BLIT_AVX2 1
-#endif
+#include "render/TurnedBlitRun.h"
 
 namespace yard {
 namespace {
 
 // Bilinear weights have 7 bits, as in pixman: the vertical blend of two 8-bit
-// channels stays below 32768, which the vector path needs for its signed multiply.
-constexpr int kWeightBits = 7;
+// channels stays below 32768, which keeps the vector walk in 16-bit lanes.
+constexpr int kWeightBits = kTurnedWeightBits;
 constexpr int kOne = 1 << kWeightBits;
 
 inline uint32_t div255(uint32_t x) {
@@ -48,7 +42,9 @@ inline uint32_t blend(uint32_t d, uint32_t s) {
     uint32_t sa = s >> 24, out = 0;
     for (int sh = 0; sh < 32; sh += 8) {
         uint32_t dc = (d >> sh) & 0xff, sc = (s >> sh) & 0xff, r;
-        if (op == BlitOp::Over) r = sc + div255(dc * (255 - sa));
+        // A colour above its alpha (not premultiplied) must not spill into the next
+        // channel: the sum stops at 255, as the vector walk's narrowing does.
+        if (op == BlitOp::Over) r = std::min(255u, sc + div255(dc * (255 - sa)));
         else if (op == BlitOp::Add) r = std::min(255u, dc + sc);
         else r = div255(dc * (255 - sa));
         out |= r << sh;
@@ -59,6 +55,7 @@ inline uint32_t blend(uint32_t d, uint32_t s) {
 struct Walk {
     const BlitPixels& src;
     const uint8_t* scale;   // null when it is all 255
+    bool vector;            // the inside on the vector walk, else the scalar reference
 };
 
 template <BlitOp op, bool checked>
@@ -86,201 +83,11 @@ void scalarRun(const Walk& w, uint32_t* out, int n, int32_t fu, int32_t fv, int3
     }
 }
 
-#if defined(__SSE2__)
-// Four pixels at a time: positions and weights in vectors, taps loaded in pairs.
-template <int P>
-inline __m128i tap(const uint32_t* sp, size_t stride, const int32_t* off, __m128i wyLo, __m128i wyHi,
-                   __m128i wx) {
-    const __m128i zero = _mm_setzero_si128();
-    const uint32_t* r0 = sp + off[P];
-    __m128i top = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0)), zero);
-    __m128i bot = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + stride)), zero);
-    __m128i v = _mm_add_epi16(_mm_mullo_epi16(top, _mm_shuffle_epi32(wyHi, P * 0x55)),
-                              _mm_mullo_epi16(bot, _mm_shuffle_epi32(wyLo, P * 0x55)));
-    __m128i lr = _mm_unpacklo_epi16(v, _mm_srli_si128(v, 8));
-    return _mm_srli_epi32(_mm_madd_epi16(lr, _mm_shuffle_epi32(wx, P * 0x55)), 2 * kWeightBits);
-}
-
-inline __m128i div255x8(__m128i x) {
-    x = _mm_add_epi16(x, _mm_set1_epi16(128));
-    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
-}
-
-inline __m128i alphas(__m128i s) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xff), 0xff); }
-
-template <BlitOp op>
-inline __m128i blend8(__m128i d, __m128i s) {
-    const __m128i c255 = _mm_set1_epi16(255);
-    if (op == BlitOp::Add) return _mm_min_epi16(_mm_add_epi16(d, s), c255);
-    __m128i kept = div255x8(_mm_mullo_epi16(d, _mm_sub_epi16(c255, alphas(s))));
-    return op == BlitOp::Over ? _mm_add_epi16(s, kept) : kept;
-}
-
-// Interior pixels only: all four taps lie inside the source.
-template <BlitOp op>
-void vectorRun(const Walk& w, uint32_t* out, int n, int32_t fu, int32_t fv, int32_t du, int32_t dv) {
-    const uint32_t* sp = w.src.pixels;
-    const size_t stride = size_t(w.src.stride);
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i low7 = _mm_set1_epi32(kOne - 1), one = _mm_set1_epi32(kOne);
-    const __m128i rowStep = _mm_set1_epi32(int32_t((uint32_t(w.src.stride) << 16) | 1u));
-    __m128i scale8 = zero;
-    if (w.scale)
-        scale8 = _mm_setr_epi16(w.scale[0], w.scale[1], w.scale[2], w.scale[3], w.scale[0], w.scale[1],
-                                w.scale[2], w.scale[3]);
-    __m128i u = _mm_setr_epi32(fu, fu + du, fu + 2 * du, fu + 3 * du);
-    __m128i v = _mm_setr_epi32(fv, fv + dv, fv + 2 * dv, fv + 3 * dv);
-    const __m128i du4 = _mm_set1_epi32(4 * du), dv4 = _mm_set1_epi32(4 * dv);
-    alignas(16) int32_t off[4];
-    int k = 0;
-    for (; k + 4 <= n; k += 4, u = _mm_add_epi32(u, du4), v = _mm_add_epi32(v, dv4)) {
-        __m128i wx = _mm_and_si128(_mm_srli_epi32(u, 16 - kWeightBits), low7);
-        __m128i wy = _mm_and_si128(_mm_srli_epi32(v, 16 - kWeightBits), low7);
-        __m128i wyLo = _mm_or_si128(wy, _mm_slli_epi32(wy, 16));
-        __m128i iwy = _mm_sub_epi32(one, wy);
-        __m128i wyHi = _mm_or_si128(iwy, _mm_slli_epi32(iwy, 16));
-        __m128i wxPair = _mm_or_si128(_mm_sub_epi32(one, wx), _mm_slli_epi32(wx, 16));
-        __m128i ij = _mm_or_si128(_mm_srli_epi32(u, 16), _mm_slli_epi32(_mm_srli_epi32(v, 16), 16));
-        _mm_store_si128(reinterpret_cast<__m128i*>(off), _mm_madd_epi16(ij, rowStep));
-
-        __m128i s01 = _mm_packs_epi32(tap<0>(sp, stride, off, wyLo, wyHi, wxPair),
-                                      tap<1>(sp, stride, off, wyLo, wyHi, wxPair));
-        __m128i s23 = _mm_packs_epi32(tap<2>(sp, stride, off, wyLo, wyHi, wxPair),
-                                      tap<3>(sp, stride, off, wyLo, wyHi, wxPair));
-        if (w.scale) {
-            s01 = div255x8(_mm_mullo_epi16(s01, scale8));
-            s23 = div255x8(_mm_mullo_epi16(s23, scale8));
-        }
-        __m128i any = _mm_or_si128(s01, s23);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi16(any, zero)) == 0xffff) continue;
-        __m128i* dp = reinterpret_cast<__m128i*>(out + k);
-        __m128i d = _mm_loadu_si128(dp);
-        __m128i d01 = blend8<op>(_mm_unpacklo_epi8(d, zero), s01);
-        __m128i d23 = blend8<op>(_mm_unpackhi_epi8(d, zero), s23);
-        _mm_storeu_si128(dp, _mm_packus_epi16(d01, d23));
-    }
-    if (k < n) scalarRun<op, false>(w, out + k, n - k, fu + k * du, fv + k * dv, du, dv);
-}
-#endif
-
-#if defined(YARD_BLIT_AVX2)
-// Eight pixels at a time: the four-pixel walk above with pixels k and k + 4 side by
-// side in the two halves of each register, so every step serves two pixels.
-template <int P>
-__attribute__((target("avx2"))) inline __m256i tap8(const uint32_t* sp, size_t stride, const int32_t* off,
-                                                    __m256i wyLo, __m256i wyHi, __m256i wx) {
-    const uint32_t* a = sp + off[P];
-    const uint32_t* b = sp + off[P + 4];
-    __m128i t = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)),
-                                   _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)));
-    __m128i u = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + stride)),
-                                   _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b + stride)));
-    __m256i top = _mm256_cvtepu8_epi16(t), bot = _mm256_cvtepu8_epi16(u);
-    __m256i v = _mm256_add_epi16(_mm256_mullo_epi16(top, _mm256_shuffle_epi32(wyHi, P * 0x55)),
-                                 _mm256_mullo_epi16(bot, _mm256_shuffle_epi32(wyLo, P * 0x55)));
-    __m256i lr = _mm256_unpacklo_epi16(v, _mm256_srli_si256(v, 8));
-    return _mm256_srli_epi32(_mm256_madd_epi16(lr, _mm256_shuffle_epi32(wx, P * 0x55)), 2 * kWeightBits);
-}
-
-__attribute__((target("avx2"))) inline __m256i div255x16(__m256i x) {
-    x = _mm256_add_epi16(x, _mm256_set1_epi16(128));
-    return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
-}
-
-template <BlitOp op>
-__attribute__((target("avx2"))) inline __m256i blend16(__m256i d, __m256i s) {
-    const __m256i c255 = _mm256_set1_epi16(255);
-    if (op == BlitOp::Add) return _mm256_min_epi16(_mm256_add_epi16(d, s), c255);
-    __m256i sa = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xff), 0xff);
-    __m256i kept = div255x16(_mm256_mullo_epi16(d, _mm256_sub_epi16(c255, sa)));
-    return op == BlitOp::Over ? _mm256_add_epi16(s, kept) : kept;
-}
-
-template <BlitOp op>
-__attribute__((target("avx2"))) void vectorRun8(const Walk& w, uint32_t* out, int n, int32_t fu, int32_t fv,
-                                                int32_t du, int32_t dv) {
-    const uint32_t* sp = w.src.pixels;
-    const size_t stride = size_t(w.src.stride);
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i low7 = _mm256_set1_epi32(kOne - 1), one = _mm256_set1_epi32(kOne);
-    const __m256i rowStep = _mm256_set1_epi32(int32_t((uint32_t(w.src.stride) << 16) | 1u));
-    __m256i scale16 = zero;
-    if (w.scale)
-        scale16 = _mm256_set1_epi64x(int64_t(uint64_t(w.scale[0]) | uint64_t(w.scale[1]) << 16 |
-                                             uint64_t(w.scale[2]) << 32 | uint64_t(w.scale[3]) << 48));
-    const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    __m256i u = _mm256_add_epi32(_mm256_set1_epi32(fu), _mm256_mullo_epi32(steps, _mm256_set1_epi32(du)));
-    __m256i v = _mm256_add_epi32(_mm256_set1_epi32(fv), _mm256_mullo_epi32(steps, _mm256_set1_epi32(dv)));
-    const __m256i du8 = _mm256_set1_epi32(8 * du), dv8 = _mm256_set1_epi32(8 * dv);
-    // The last group of a row may be short: its missing pixels take the taps at the
-    // source's first pixels and are neither read nor written in the target.
-    alignas(32) int32_t off[8];
-    int k = 0;
-    for (; k < n; k += 8, u = _mm256_add_epi32(u, du8), v = _mm256_add_epi32(v, dv8)) {
-        const bool full = k + 8 <= n;
-        const __m256i keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - k), steps);
-        __m256i wx = _mm256_and_si256(_mm256_srli_epi32(u, 16 - kWeightBits), low7);
-        __m256i wy = _mm256_and_si256(_mm256_srli_epi32(v, 16 - kWeightBits), low7);
-        __m256i wyLo = _mm256_or_si256(wy, _mm256_slli_epi32(wy, 16));
-        __m256i iwy = _mm256_sub_epi32(one, wy);
-        __m256i wyHi = _mm256_or_si256(iwy, _mm256_slli_epi32(iwy, 16));
-        __m256i wxPair = _mm256_or_si256(_mm256_sub_epi32(one, wx), _mm256_slli_epi32(wx, 16));
-        __m256i ij = _mm256_or_si256(_mm256_srli_epi32(u, 16), _mm256_slli_epi32(_mm256_srli_epi32(v, 16), 16));
-        __m256i offs = _mm256_madd_epi16(ij, rowStep);
-        if (!full) offs = _mm256_and_si256(offs, keep);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(off), offs);
-
-        // Halves: pixels 0, 1 | 4, 5 and 2, 3 | 6, 7, the order the unpacking of
-        // the destination below gives.
-        __m256i s01 = _mm256_packs_epi32(tap8<0>(sp, stride, off, wyLo, wyHi, wxPair),
-                                         tap8<1>(sp, stride, off, wyLo, wyHi, wxPair));
-        __m256i s23 = _mm256_packs_epi32(tap8<2>(sp, stride, off, wyLo, wyHi, wxPair),
-                                         tap8<3>(sp, stride, off, wyLo, wyHi, wxPair));
-        if (w.scale) {
-            s01 = div255x16(_mm256_mullo_epi16(s01, scale16));
-            s23 = div255x16(_mm256_mullo_epi16(s23, scale16));
-        }
-        if (_mm256_testz_si256(_mm256_or_si256(s01, s23), _mm256_or_si256(s01, s23))) continue;
-        int* dp = reinterpret_cast<int*>(out + k);
-        __m256i r, src = _mm256_packus_epi16(s01, s23);
-        const bool opaque = op == BlitOp::Over &&
-                            (_mm256_movemask_epi8(_mm256_cmpeq_epi8(src, _mm256_set1_epi32(-16777216))) &
-                             int(0x88888888u)) == int(0x88888888u);
-        if (opaque) {
-            // Covered: the sample is the result, the target need not be read.
-            r = src;
-        } else {
-            __m256i d = full ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp))
-                             : _mm256_maskload_epi32(dp, keep);
-            if (op == BlitOp::Add) {
-                r = _mm256_adds_epu8(d, src);
-            } else {
-                __m256i d01 = blend16<op>(_mm256_unpacklo_epi8(d, zero), s01);
-                __m256i d23 = blend16<op>(_mm256_unpackhi_epi8(d, zero), s23);
-                r = _mm256_packus_epi16(d01, d23);
-            }
-        }
-        if (full) _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp), r);
-        else _mm256_maskstore_epi32(dp, keep, r);
-    }
-}
-
-bool hasAvx2() {
-    static const bool yes = __builtin_cpu_supports("avx2");
-    return yes;
-}
-#endif
-
 template <BlitOp op>
 void interiorRun(const Walk& w, uint32_t* out, int n, int32_t fu, int32_t fv, int32_t du, int32_t dv) {
-#if defined(YARD_BLIT_AVX2)
-    if (hasAvx2()) return vectorRun8<op>(w, out, n, fu, fv, du, dv);
-#endif
-#if defined(__SSE2__)
-    vectorRun<op>(w, out, n, fu, fv, du, dv);
-#else
-    scalarRun<op, false>(w, out, n, fu, fv, du, dv);
-#endif
+    const TurnedRun run{w.src.pixels, size_t(w.src.stride), w.scale, out, n, fu, fv, du, dv};
+    if (w.vector) turnedRunVector(run, op);
+    else scalarRun<op, false>(w, out, n, fu, fv, du, dv);
 }
 
 // Pixels x with lo < f0 + df * x < hi, as an open interval of x.
@@ -419,8 +226,20 @@ void rows(const Walk& w, const BlitPixels& dst, int x0, int y0, int x1, int y1, 
 
 }  // namespace
 
-bool blitTurned(const BlitPixels& src, const BlitPixels& dst, int x0, int y0, int x1, int y1,
-                const double toSource[6], const uint8_t scale[4], BlitOp op) {
+void turnedRunScalar(const TurnedRun& r, BlitOp op) {
+    const BlitPixels src{const_cast<uint32_t*>(r.src), int(r.stride), int(r.stride), 0};
+    const Walk w{src, r.scale, false};
+    switch (op) {
+    case BlitOp::Over: scalarRun<BlitOp::Over, false>(w, r.out, r.n, r.fu, r.fv, r.du, r.dv); break;
+    case BlitOp::Add: scalarRun<BlitOp::Add, false>(w, r.out, r.n, r.fu, r.fv, r.du, r.dv); break;
+    case BlitOp::Erase: scalarRun<BlitOp::Erase, false>(w, r.out, r.n, r.fu, r.fv, r.du, r.dv); break;
+    }
+}
+
+namespace {
+
+bool blit(const BlitPixels& src, const BlitPixels& dst, int x0, int y0, int x1, int y1, const double toSource[6],
+          const uint8_t scale[4], BlitOp op, bool vector) {
     // 16.16 source positions, and the vector path's 16-bit pixel indices, must hold.
     double reach = std::fabs(toSource[0]) + std::fabs(toSource[1]);
     if (src.width > 16384 || src.height > 16384 || src.stride > 16384 || dst.width > 16384 ||
@@ -444,7 +263,7 @@ bool blitTurned(const BlitPixels& src, const BlitPixels& dst, int x0, int y0, in
         }
         std::memset(buf.data() + (ph - 1) * pw, 0, pw * sizeof(uint32_t));
         const BlitPixels padded{buf.data(), int(pw), int(pw), int(ph)};
-        Walk w{padded, k};
+        Walk w{padded, k, vector};
         switch (op) {
         case BlitOp::Over: paddedRows<BlitOp::Over>(w, dst, x0, y0, x1, y1, toSource); break;
         case BlitOp::Add: paddedRows<BlitOp::Add>(w, dst, x0, y0, x1, y1, toSource); break;
@@ -452,13 +271,25 @@ bool blitTurned(const BlitPixels& src, const BlitPixels& dst, int x0, int y0, in
         }
         return true;
     }
-    Walk w{src, k};
+    Walk w{src, k, vector};
     switch (op) {
     case BlitOp::Over: rows<BlitOp::Over>(w, dst, x0, y0, x1, y1, toSource); break;
     case BlitOp::Add: rows<BlitOp::Add>(w, dst, x0, y0, x1, y1, toSource); break;
     case BlitOp::Erase: rows<BlitOp::Erase>(w, dst, x0, y0, x1, y1, toSource); break;
     }
     return true;
+}
+
+}  // namespace
+
+bool blitTurned(const BlitPixels& src, const BlitPixels& dst, int x0, int y0, int x1, int y1,
+                const double toSource[6], const uint8_t scale[4], BlitOp op) {
+    return blit(src, dst, x0, y0, x1, y1, toSource, scale, op, true);
+}
+
+bool blitTurnedScalar(const BlitPixels& src, const BlitPixels& dst, int x0, int y0, int x1, int y1,
+                      const double toSource[6], const uint8_t scale[4], BlitOp op) {
+    return blit(src, dst, x0, y0, x1, y1, toSource, scale, op, false);
 }
 
 }  // namespace yard

@@ -23,4 +23,12 @@ enum class BlitOp { Over, Add, Erase };
 bool blitTurned(const BlitPixels& src, const BlitPixels& dst, int x0, int y0, int x1, int y1,
                 const double toSource[6], const uint8_t scale[4], BlitOp op);
 
+// The same drawing with the scalar walk everywhere: the reference whose bytes the
+// vector walk of blitTurned() gives exactly (the tests compare the two).
+bool blitTurnedScalar(const BlitPixels& src, const BlitPixels& dst, int x0, int y0, int x1, int y1,
+                      const double toSource[6], const uint8_t scale[4], BlitOp op);
+
+// The vector unit blitTurned() walks with on this processor ("AVX2", "NEON", ...).
+const char* turnedBlitTarget();
+
 }  // namespace yard
