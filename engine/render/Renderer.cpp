@@ -3,9 +3,11 @@
 #include <pixman.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
+#include "base/Log.h"
 #include "render/PixelFormat.h"
 #include "render/Texture.h"
 #include "render/TurnedBlit.h"
@@ -219,7 +221,7 @@ Pix regionView(pixman_image_t* src, int x0, int y0, int w, int h) {
 // own bilinear walk (TurnedBlit.h), straight on the pixels of the region: no
 // picture of its own is made for it. False leaves the draw to pixman.
 bool turnedBlit(pixman_image_t* src, int rx0, int ry0, int rw, int rh, pixman_image_t* dst,
-                const Box& box, const Map& toSource, Color4B tint, pixman_op_t op) {
+                const BlitPixels& to, const Box& box, const Map& toSource, Color4B tint, pixman_op_t op) {
     BlitOp blit;
     switch (op) {
     case PIXMAN_OP_OVER: blit = BlitOp::Over; break;
@@ -235,19 +237,66 @@ bool turnedBlit(pixman_image_t* src, int rx0, int ry0, int rw, int rh, pixman_im
     if (tint.a == 0) return true;
     const int stride = pixman_image_get_stride(src) / 4;
     const BlitPixels from{data + size_t(ry0) * size_t(stride) + size_t(rx0), stride, rw, rh};
-    const BlitPixels to{pixman_image_get_data(dst), pixman_image_get_stride(dst) / 4,
-                        pixman_image_get_width(dst), pixman_image_get_height(dst)};
     auto mul = [](unsigned v, unsigned a) { return uint8_t((v * a + 127) / 255); };
     const uint8_t scale[4] = {mul(tint.r, tint.a), mul(tint.g, tint.a), mul(tint.b, tint.a), tint.a};
     const double m[6] = {toSource.a, toSource.b, toSource.c, toSource.d, toSource.tx, toSource.ty};
     return blitTurned(from, to, box.x0, box.y0, box.x1, box.y1, m, scale, blit);
 }
 
+BlitPixels pixelsOf(pixman_image_t* img) {
+    return {pixman_image_get_data(img), pixman_image_get_stride(img) / 4, pixman_image_get_width(img),
+            pixman_image_get_height(img)};
+}
+
+// The pixels a clipped redraw may change (the frame's damage). Pixman draws are
+// clipped by the frame's clip region; the turned walk, whose fixed-point steps
+// start at the left edge of its box, always walks its whole box, into a copy of
+// the frame when the box leaves the clip, of which only the clipped part is kept.
+}  // namespace
+
+struct RenderClip {
+    const std::vector<PixelRect>* rects = nullptr;
+    std::vector<uint32_t>* scratch = nullptr;
+};
+
+namespace {
+using Clip = RenderClip;
+
+bool contains(const PixelRect& r, const Box& b) {
+    return b.x0 >= r.x && b.y0 >= r.y && b.x1 <= r.x + r.w && b.y1 <= r.y + r.h;
+}
+
+bool turnedBlitClipped(pixman_image_t* src, int rx0, int ry0, int rw, int rh, pixman_image_t* dst,
+                       const Box& box, const Map& toSource, Color4B tint, pixman_op_t op, const Clip* clip) {
+    const BlitPixels to = pixelsOf(dst);
+    bool inside = !clip;
+    if (clip)
+        for (const PixelRect& r : *clip->rects) inside = inside || contains(r, box);
+    if (inside || !to.pixels) return turnedBlit(src, rx0, ry0, rw, rh, dst, to, box, toSource, tint, op);
+    std::vector<uint32_t>& scratch = *clip->scratch;
+    const size_t stride = size_t(to.stride);
+    if (scratch.size() < stride * size_t(to.height)) scratch.resize(stride * size_t(to.height));
+    auto copyRows = [&](uint32_t* into, const uint32_t* from, int x0, int y0, int x1, int y1) {
+        for (int y = y0; y < y1; ++y)
+            std::memcpy(into + size_t(y) * stride + size_t(x0), from + size_t(y) * stride + size_t(x0),
+                        size_t(x1 - x0) * 4);
+    };
+    copyRows(scratch.data(), to.pixels, box.x0, box.y0, box.x1, box.y1);
+    const BlitPixels copy{scratch.data(), to.stride, to.width, to.height};
+    if (!turnedBlit(src, rx0, ry0, rw, rh, dst, copy, box, toSource, tint, op)) return false;
+    for (const PixelRect& r : *clip->rects) {
+        int x0 = std::max(box.x0, r.x), y0 = std::max(box.y0, r.y);
+        int x1 = std::min(box.x1, r.x + r.w), y1 = std::min(box.y1, r.y + r.h);
+        if (x1 > x0 && y1 > y0) copyRows(to.pixels, scratch.data(), x0, y0, x1, y1);
+    }
+    return true;
+}
+
 // Draws the rectangle `cs` of source pixels of `src` (w × h) mapped onto the target
 // by `toPx`.
 void drawMapped(pixman_image_t* dst, int dstW, int dstH, pixman_image_t* src, int w, int h,
                 double sx0, double sy0, double sx1, double sy1, const Map& toPx, Color4B tint,
-                pixman_op_t op) {
+                pixman_op_t op, const Clip* clip) {
     sx0 = std::max(sx0, 0.0); sy0 = std::max(sy0, 0.0);
     sx1 = std::min(sx1, double(w)); sy1 = std::min(sy1, double(h));
     if (!(sx1 > sx0 && sy1 > sy0)) return;
@@ -268,7 +317,7 @@ void drawMapped(pixman_image_t* dst, int dstW, int dstH, pixman_image_t* src, in
     if (!axis) {
         const Map turned = toPx * Map(1, 0, 0, 1, rx0, ry0);
         if (!turned.isPixelExact() &&
-            turnedBlit(src, rx0, ry0, rx1 - rx0, ry1 - ry0, dst, box, turned.inverse(), tint, op))
+            turnedBlitClipped(src, rx0, ry0, rx1 - rx0, ry1 - ry0, dst, box, turned.inverse(), tint, op, clip))
             return;
     }
     Pix view = regionView(src, rx0, ry0, rx1 - rx0, ry1 - ry0);
@@ -321,7 +370,11 @@ constexpr double kMaxTrianglePx = 30000.0;
 
 // ---- Surface
 
-Surface::Surface(int widthPx, int heightPx, Rect view) : view_(view) {
+namespace {
+std::atomic<uint64_t> gSurfaceIds{0};
+}
+
+Surface::Surface(int widthPx, int heightPx, Rect view) : view_(view), id_(++gSurfaceIds) {
     image_.width = std::max(widthPx, 0);
     image_.height = std::max(heightPx, 0);
     if (image_.empty()) {
@@ -350,6 +403,7 @@ Affine Surface::unitsToPixels() const {
 }
 
 void Surface::clear(Color4B c) {
+    ++version_;
     if (image_.empty()) return;
     auto mul = [](unsigned v, unsigned a) { return uint8_t((v * a + 127) / 255); };
     uint8_t px[4] = {mul(c.r, c.a), mul(c.g, c.a), mul(c.b, c.a), c.a};
@@ -366,10 +420,53 @@ Color4B Surface::pixel(int x, int yFromBottom) const {
     return {p[0], p[1], p[2], p[3]};
 }
 
+// One recorded draw into the frame, replayed by endFrame.
+struct Renderer::Command {
+    enum Kind : uint8_t { Texture, Pixman, Surface, Triangles, Fill } kind = Texture;
+    const yard::Texture* tex = nullptr;
+    pixman_image_t* pix = nullptr;
+    const yard::Surface* surface = nullptr;
+    uint64_t surfaceVersion = 0;
+    int w = 0, h = 0;
+    Rect srcPx, localRect;
+    Affine toTarget;
+    Color4B color;
+    BlendFunc blend;
+    bool flipX = false, flipY = false;
+    size_t firstVertex = 0, vertexCount = 0;
+    PixelRect box;
+};
+
+struct Renderer::Tracking {
+    yard::Surface* frame = nullptr;      // while a frame is written down
+    Color4B background;
+    std::vector<Command> commands;
+    std::vector<Vertex> vertices;
+    DrawList last, now;
+    bool haveLast = false;
+    uint64_t lastId = 0, lastVersion = 0;
+    uint64_t uncertain = 0;              // draws whose pixels cannot be told apart
+    bool warnedStale = false;
+    // The clip while replaying.
+    const yard::Surface* clipped = nullptr;
+    std::vector<PixelRect> clipRects;
+    std::vector<uint32_t> scratch;
+    RenderClip clip;
+
+    const RenderClip* clipFor(const yard::Surface* t) const {
+        return clipped && t == clipped ? &clip : nullptr;
+    }
+};
+
 // ---- Renderer
 
 Renderer::Renderer() = default;
 Renderer::~Renderer() = default;
+
+Renderer::Tracking* Renderer::tracking() {
+    if (!tracking_) tracking_ = std::make_unique<Tracking>();
+    return tracking_.get();
+}
 
 void Renderer::pushTarget(Surface* s) { targets_.push_back(s); }
 
@@ -379,11 +476,10 @@ void Renderer::popTarget() {
 
 Surface* Renderer::target() const { return targets_.empty() ? nullptr : targets_.back(); }
 
-void Renderer::drawTexture(const Texture& tex, Rect srcPx, Rect localRect, const Affine& toTarget,
-                           Color4B color, BlendFunc blend, bool flipX, bool flipY) {
+void Renderer::drawTextureNow(const Texture& tex, Rect srcPx, Rect localRect, const Affine& toTarget,
+                              Color4B color, BlendFunc blend, bool flipX, bool flipY) {
     Surface* t = target();
     if (!t || !t->pixman() || !tex.pixman() || srcPx.empty() || localRect.empty()) return;
-    ++drawCalls_;
     // Only the visible part is sampled; a clear pixel changes nothing under any of
     // our blends.
     Rect vis = tex.visibleRect();
@@ -392,25 +488,23 @@ void Renderer::drawTexture(const Texture& tex, Rect srcPx, Rect localRect, const
     if (!(x1 > x0 && y1 > y0)) return;
     Map toPx = Map(t->unitsToPixels()) * Map(toTarget) * quadMap(srcPx, localRect, flipX, flipY);
     drawMapped(t->pixman(), t->width(), t->height(), tex.pixman(), tex.width(), tex.height(), x0, y0,
-               x1, y1, toPx, color, opFor(blend));
+               x1, y1, toPx, color, opFor(blend), tracking_ ? tracking_->clipFor(t) : nullptr);
 }
 
-void Renderer::drawPixman(pixman_image_t* src, int w, int h, Rect srcPx, Rect localRect,
-                          const Affine& toTarget, Color4B color, BlendFunc blend, bool flipX,
-                          bool flipY) {
+void Renderer::drawPixmanNow(pixman_image_t* src, int w, int h, Rect srcPx, Rect localRect,
+                             const Affine& toTarget, Color4B color, BlendFunc blend, bool flipX,
+                             bool flipY) {
     Surface* t = target();
     if (!t || !t->pixman() || !src || w <= 0 || h <= 0 || srcPx.empty() || localRect.empty()) return;
-    ++drawCalls_;
     Map toPx = Map(t->unitsToPixels()) * Map(toTarget) * quadMap(srcPx, localRect, flipX, flipY);
     drawMapped(t->pixman(), t->width(), t->height(), src, w, h, srcPx.minX(), srcPx.minY(),
-               srcPx.maxX(), srcPx.maxY(), toPx, color, opFor(blend));
+               srcPx.maxX(), srcPx.maxY(), toPx, color, opFor(blend), tracking_ ? tracking_->clipFor(t) : nullptr);
 }
 
-void Renderer::drawTriangles(const Texture* tex, const Vertex* v, size_t count, BlendFunc blend) {
+void Renderer::drawTrianglesNow(const Texture* tex, const Vertex* v, size_t count, BlendFunc blend) {
     Surface* t = target();
     if (!t || !t->pixman() || !v || count < 3) return;
     if (tex && !tex->pixman()) return;
-    ++drawCalls_;
     const pixman_op_t op = opFor(blend);
     const Map toPx(t->unitsToPixels());
     const int W = t->width(), H = t->height();
@@ -498,7 +592,7 @@ void Renderer::drawTriangles(const Texture* tex, const Vertex* v, size_t count, 
                 Map toUv = first.toUv;
                 if (std::fabs(toUv.det()) > 1e-12) {
                     drawMapped(t->pixman(), W, H, tex->pixman(), tex->width(), tex->height(), u0, w0,
-                               u1, w1, toUv.inverse(), first.color, op);
+                               u1, w1, toUv.inverse(), first.color, op, tracking_ ? tracking_->clipFor(t) : nullptr);
                     continue;
                 }
             }
@@ -542,11 +636,9 @@ void Renderer::drawTriangles(const Texture* tex, const Vertex* v, size_t count, 
     }
 }
 
-void Renderer::fillRect(Rect localRect, const Affine& toTarget, Color4B color, BlendFunc blend) {
+void Renderer::fillRectNow(Rect localRect, const Affine& toTarget, Color4B color, BlendFunc blend) {
     Surface* t = target();
-    if (!t || !t->pixman() || localRect.empty()) return;
-    ++drawCalls_;
-    if (color.a == 0) return;
+    if (!t || !t->pixman() || localRect.empty() || color.a == 0) return;
     const Map toPx = Map(t->unitsToPixels()) * Map(toTarget);
     if (std::fabs(toPx.det()) < 1e-12) return;
     const pixman_op_t op = opFor(blend);
@@ -577,6 +669,296 @@ void Renderer::fillRect(Rect localRect, const Affine& toTarget, Color4B color, B
     if (!coverage) return;
     pixman_add_triangles(coverage.get(), 0, 0, 2, tris);
     compositeTinted(op, colour.get(), 0, 0, coverage.get(), {255, 255, 255, 255}, t->pixman(), box);
+}
+
+
+// ---- Damage tracking
+
+namespace {
+
+// Every pixel a draw of this mapped rectangle may touch, with a pixel to spare.
+PixelRect boundsOf(const Map& toPx, double x0, double y0, double x1, double y1, int W, int H) {
+    double px[4], py[4];
+    toPx.apply(x0, y0, px[0], py[0]);
+    toPx.apply(x1, y0, px[1], py[1]);
+    toPx.apply(x0, y1, px[2], py[2]);
+    toPx.apply(x1, y1, px[3], py[3]);
+    double lx = *std::min_element(px, px + 4), hx = *std::max_element(px, px + 4);
+    double ly = *std::min_element(py, py + 4), hy = *std::max_element(py, py + 4);
+    if (!(std::isfinite(lx) && std::isfinite(hx) && std::isfinite(ly) && std::isfinite(hy))) return {};
+    int ix0 = int(std::floor(std::clamp(lx - 1, 0.0, double(W))));
+    int iy0 = int(std::floor(std::clamp(ly - 1, 0.0, double(H))));
+    int ix1 = int(std::ceil(std::clamp(hx + 1, 0.0, double(W))));
+    int iy1 = int(std::ceil(std::clamp(hy + 1, 0.0, double(H))));
+    return {ix0, iy0, ix1 - ix0, iy1 - iy0};
+}
+
+bool meets(const PixelRect& a, const PixelRect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+void fillRects(yard::Surface& s, const std::vector<PixelRect>& rects, Color4B c) {
+    auto mul = [](unsigned v, unsigned a) { return uint8_t((v * a + 127) / 255); };
+    uint8_t px[4] = {mul(c.r, c.a), mul(c.g, c.a), mul(c.b, c.a), c.a};
+    uint32_t word;
+    std::memcpy(&word, px, 4);
+    Image& img = s.image();
+    for (const PixelRect& r : rects)
+        for (int y = r.y; y < r.y + r.h; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(img.row(y)) + r.x;
+            std::fill(row, row + r.w, word);
+        }
+}
+
+}  // namespace
+
+bool Renderer::recording() const {
+    return tracking_ && tracking_->frame && target() == tracking_->frame;
+}
+
+void Renderer::drawTexture(const Texture& tex, Rect srcPx, Rect localRect, const Affine& toTarget,
+                           Color4B color, BlendFunc blend, bool flipX, bool flipY) {
+    Surface* t = target();
+    if (!t || !t->pixman() || !tex.pixman() || srcPx.empty() || localRect.empty()) return;
+    ++drawCalls_;
+    if (!recording()) {
+        t->touch();
+        drawTextureNow(tex, srcPx, localRect, toTarget, color, blend, flipX, flipY);
+        return;
+    }
+    Rect vis = tex.visibleRect();
+    double x0 = std::max(srcPx.minX(), vis.minX()), y0 = std::max(srcPx.minY(), vis.minY());
+    double x1 = std::min(srcPx.maxX(), vis.maxX()), y1 = std::min(srcPx.maxY(), vis.maxY());
+    if (!(x1 > x0 && y1 > y0)) return;
+    Map toPx = Map(t->unitsToPixels()) * Map(toTarget) * quadMap(srcPx, localRect, flipX, flipY);
+    Command c;
+    c.kind = Command::Texture;
+    c.tex = &tex;
+    c.srcPx = srcPx, c.localRect = localRect, c.toTarget = toTarget, c.color = color, c.blend = blend;
+    c.flipX = flipX, c.flipY = flipY;
+    c.box = boundsOf(toPx, x0, y0, x1, y1, t->width(), t->height());
+    Tracking& k = *tracking_;
+    k.now.begin(c.box);
+    k.now.add(c.kind);
+    k.now.add(tex.id());
+    k.now.add(srcPx);
+    k.now.add(localRect);
+    k.now.add(toTarget);
+    k.now.add(color);
+    k.now.add(blend);
+    k.now.add(uint8_t(flipX | (flipY << 1)));
+    k.commands.push_back(c);
+}
+
+void Renderer::drawPixman(pixman_image_t* src, int w, int h, Rect srcPx, Rect localRect,
+                          const Affine& toTarget, Color4B color, BlendFunc blend, bool flipX,
+                          bool flipY) {
+    Surface* t = target();
+    if (!t || !t->pixman() || !src || w <= 0 || h <= 0 || srcPx.empty() || localRect.empty()) return;
+    ++drawCalls_;
+    if (!recording()) {
+        t->touch();
+        drawPixmanNow(src, w, h, srcPx, localRect, toTarget, color, blend, flipX, flipY);
+        return;
+    }
+    Map toPx = Map(t->unitsToPixels()) * Map(toTarget) * quadMap(srcPx, localRect, flipX, flipY);
+    Command c;
+    c.kind = Command::Pixman;
+    c.pix = src, c.w = w, c.h = h;
+    c.srcPx = srcPx, c.localRect = localRect, c.toTarget = toTarget, c.color = color, c.blend = blend;
+    c.flipX = flipX, c.flipY = flipY;
+    c.box = boundsOf(toPx, srcPx.minX(), srcPx.minY(), srcPx.maxX(), srcPx.maxY(), t->width(), t->height());
+    // Pixels of unknown history: never the same as last frame.
+    Tracking& k = *tracking_;
+    k.now.begin(c.box);
+    k.now.add(c.kind);
+    k.now.add(++k.uncertain);
+    k.commands.push_back(c);
+}
+
+void Renderer::drawSurface(const Surface& src, Rect srcPx, Rect localRect, const Affine& toTarget,
+                           Color4B color, BlendFunc blend) {
+    Surface* t = target();
+    if (!recording() || &src == t) {
+        drawPixman(src.pixman(), src.width(), src.height(), srcPx, localRect, toTarget, color, blend);
+        return;
+    }
+    if (!t->pixman() || !src.pixman() || src.width() <= 0 || src.height() <= 0 || srcPx.empty() ||
+        localRect.empty())
+        return;
+    ++drawCalls_;
+    Map toPx = Map(t->unitsToPixels()) * Map(toTarget) * quadMap(srcPx, localRect, false, false);
+    Command c;
+    c.kind = Command::Surface;
+    c.surface = &src, c.surfaceVersion = src.version();
+    c.pix = src.pixman(), c.w = src.width(), c.h = src.height();
+    c.srcPx = srcPx, c.localRect = localRect, c.toTarget = toTarget, c.color = color, c.blend = blend;
+    c.box = boundsOf(toPx, srcPx.minX(), srcPx.minY(), srcPx.maxX(), srcPx.maxY(), t->width(), t->height());
+    Tracking& k = *tracking_;
+    k.now.begin(c.box);
+    k.now.add(c.kind);
+    k.now.add(src.id());
+    k.now.add(src.version());
+    k.now.add(c.w);
+    k.now.add(c.h);
+    k.now.add(srcPx);
+    k.now.add(localRect);
+    k.now.add(toTarget);
+    k.now.add(color);
+    k.now.add(blend);
+    k.commands.push_back(c);
+}
+
+void Renderer::drawTriangles(const Texture* tex, const Vertex* v, size_t count, BlendFunc blend) {
+    Surface* t = target();
+    if (!t || !t->pixman() || !v || count < 3) return;
+    if (tex && !tex->pixman()) return;
+    ++drawCalls_;
+    if (!recording()) {
+        t->touch();
+        drawTrianglesNow(tex, v, count, blend);
+        return;
+    }
+    const Map toPx(t->unitsToPixels());
+    double lx = 1e30, ly = 1e30, hx = -1e30, hy = -1e30;
+    for (size_t i = 0; i < count; ++i) {
+        double x, y;
+        toPx.apply(v[i].pos.x, v[i].pos.y, x, y);
+        if (!(std::isfinite(x) && std::isfinite(y))) continue;
+        lx = std::min(lx, x), hx = std::max(hx, x), ly = std::min(ly, y), hy = std::max(hy, y);
+    }
+    Command c;
+    c.kind = Command::Triangles;
+    c.tex = tex, c.blend = blend;
+    Tracking& k = *tracking_;
+    c.firstVertex = k.vertices.size(), c.vertexCount = count;
+    if (hx >= lx && hy >= ly) c.box = boundsOf(Map(), lx, ly, hx, hy, t->width(), t->height());
+    k.vertices.insert(k.vertices.end(), v, v + count);
+    k.now.begin(c.box);
+    k.now.add(c.kind);
+    k.now.add(tex ? tex->id() : uint64_t(0));
+    k.now.add(blend);
+    k.now.add(count);
+    static_assert(sizeof(Vertex) == 20, "vertices are compared as bytes");
+    k.now.add(v, count * sizeof(Vertex));
+    k.commands.push_back(c);
+}
+
+void Renderer::fillRect(Rect localRect, const Affine& toTarget, Color4B color, BlendFunc blend) {
+    Surface* t = target();
+    if (!t || !t->pixman() || localRect.empty()) return;
+    ++drawCalls_;
+    if (!recording()) {
+        t->touch();
+        fillRectNow(localRect, toTarget, color, blend);
+        return;
+    }
+    if (color.a == 0) return;
+    const Map toPx = Map(t->unitsToPixels()) * Map(toTarget);
+    Command c;
+    c.kind = Command::Fill;
+    c.localRect = localRect, c.toTarget = toTarget, c.color = color, c.blend = blend;
+    c.box = boundsOf(toPx, localRect.minX(), localRect.minY(), localRect.maxX(), localRect.maxY(), t->width(),
+                     t->height());
+    Tracking& k = *tracking_;
+    k.now.begin(c.box);
+    k.now.add(c.kind);
+    k.now.add(localRect);
+    k.now.add(toTarget);
+    k.now.add(color);
+    k.now.add(blend);
+    k.commands.push_back(c);
+}
+
+void Renderer::beginFrame(Surface* frame, Color4B background) {
+    Tracking& k = *tracking();
+    k.frame = frame;
+    k.background = background;
+    k.commands.clear();
+    k.vertices.clear();
+    k.now.clear();
+    pushTarget(frame);
+}
+
+void Renderer::forgetFrame() {
+    if (tracking_) tracking_->haveLast = false;
+}
+
+void Renderer::replay(const Command& c) {
+    switch (c.kind) {
+    case Command::Texture:
+        drawTextureNow(*c.tex, c.srcPx, c.localRect, c.toTarget, c.color, c.blend, c.flipX, c.flipY);
+        break;
+    case Command::Surface:
+        if (c.surface->version() != c.surfaceVersion && !tracking_->warnedStale) {
+            tracking_->warnedStale = true;
+            logWarning("a render target changed after it was drawn in the same frame; its last pixels are shown");
+        }
+        [[fallthrough]];
+    case Command::Pixman:
+        drawPixmanNow(c.pix, c.w, c.h, c.srcPx, c.localRect, c.toTarget, c.color, c.blend, c.flipX, c.flipY);
+        break;
+    case Command::Triangles:
+        drawTrianglesNow(c.tex, tracking_->vertices.data() + c.firstVertex, c.vertexCount, c.blend);
+        break;
+    case Command::Fill:
+        fillRectNow(c.localRect, c.toTarget, c.color, c.blend);
+        break;
+    }
+}
+
+std::vector<PixelRect> Renderer::endFrame(bool full) {
+    Tracking& k = *tracking();
+    Surface* f = k.frame;
+    std::vector<PixelRect> damage;
+    if (!f) return damage;
+    // Draws while the frame is open but into it through another push stay recorded.
+    while (!targets_.empty() && targets_.back() != f) targets_.pop_back();
+    popTarget();
+    k.frame = nullptr;
+    const int W = f->width(), H = f->height();
+    if (W <= 0 || H <= 0 || !f->pixman()) {
+        k.haveLast = false;
+        return damage;
+    }
+    const bool whole = full || !k.haveLast || k.lastId != f->id() || k.lastVersion != f->version();
+    if (whole) damage.push_back({0, 0, W, H});
+    else damage = mergeDamage(changedBoxes(k.last, k.now), W, H);
+
+    if (!damage.empty()) {
+        fillRects(*f, damage, k.background);
+        pushTarget(f);
+        if (!whole) {
+            std::vector<pixman_box32_t> boxes;
+            for (const PixelRect& r : damage) boxes.push_back({r.x, r.y, r.x + r.w, r.y + r.h});
+            pixman_region32_t region;
+            pixman_region32_init_rects(&region, boxes.data(), int(boxes.size()));
+            pixman_image_set_clip_region32(f->pixman(), &region);
+            pixman_region32_fini(&region);
+            k.clipRects = damage;
+            k.clip = {&k.clipRects, &k.scratch};
+            k.clipped = f;
+        }
+        for (const Command& c : k.commands) {
+            bool hit = whole;
+            for (size_t i = 0; i < damage.size() && !hit; ++i) hit = meets(c.box, damage[i]);
+            if (hit) replay(c);
+        }
+        if (!whole) {
+            pixman_image_set_clip_region32(f->pixman(), nullptr);
+            k.clipped = nullptr;
+        }
+        popTarget();
+    }
+    std::swap(k.last, k.now);
+    k.now.clear();
+    k.commands.clear();
+    k.vertices.clear();
+    k.haveLast = true;
+    k.lastId = f->id();
+    f->touch();
+    k.lastVersion = f->version();
+    return damage;
 }
 
 }  // namespace yard

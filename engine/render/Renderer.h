@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/Math.h"
+#include "render/Damage.h"
 #include "render/Image.h"
 
 typedef union pixman_image pixman_image_t;
@@ -47,6 +48,12 @@ public:
     Affine unitsToPixels() const;
 
     void clear(Color4B c);                       // c is straight alpha
+    // Tells pictures apart across frames: no other surface of the process has this
+    // id, and the version moves on with every clear() and every draw into it
+    // through the renderer (pixels written straight into image() do not count).
+    uint64_t id() const { return id_; }
+    uint64_t version() const { return version_; }
+    void touch() { ++version_; }
     Color4B pixel(int x, int yFromBottom) const; // premultiplied; transparent outside
     const Image& image() const { return image_; }
     Image& image() { return image_; }
@@ -57,6 +64,7 @@ private:
     Image image_;
     Rect view_;
     pixman_image_t* pix_ = nullptr;
+    uint64_t id_ = 0, version_ = 0;
 };
 
 struct Vertex {
@@ -85,19 +93,47 @@ public:
     void drawPixman(pixman_image_t* src, int w, int h, Rect srcPx, Rect localRect,
                     const Affine& toTarget, Color4B color, BlendFunc blend,
                     bool flipX = false, bool flipY = false);
+    // A render target drawn as a node: drawPixman of its pixels, with its content
+    // version known to the damage tracking.
+    void drawSurface(const Surface& src, Rect srcPx, Rect localRect, const Affine& toTarget,
+                     Color4B color, BlendFunc blend);
     // Textured triangles (meshes, particles): `count` vertices, three per triangle;
     // no texture draws flat colour.
     void drawTriangles(const Texture* tex, const Vertex* v, size_t count, BlendFunc blend);
     // A solid rectangle (units) under a transform.
     void fillRect(Rect localRect, const Affine& toTarget, Color4B color, BlendFunc blend);
 
+    // The frame with damage tracking (Damage.h). Between beginFrame and endFrame
+    // the frame is the target and draws into it are written down, not drawn;
+    // endFrame then redraws, clipped, only the pixels where this frame's draws
+    // differ from the last tracked frame's (all of them when `full`, or when the
+    // last frame was another surface or not tracked) and returns those rectangles.
+    // The pixels come out exactly as a full redraw would make them.
+    void beginFrame(Surface* frame, Color4B background);
+    std::vector<PixelRect> endFrame(bool full);
+    // The next endFrame redraws all (the frame was drawn some other way).
+    void forgetFrame();
+
     // Counters for benchmarks and tests.
     size_t drawCalls() const { return drawCalls_; }
     void resetCounters() { drawCalls_ = 0; }
 
 private:
+    struct Tracking;
+    struct Command;
+    Tracking* tracking();
+    bool recording() const;
+    void replay(const Command& c);
+    void drawTextureNow(const Texture& tex, Rect srcPx, Rect localRect, const Affine& toTarget,
+                        Color4B color, BlendFunc blend, bool flipX, bool flipY);
+    void drawPixmanNow(pixman_image_t* src, int w, int h, Rect srcPx, Rect localRect,
+                       const Affine& toTarget, Color4B color, BlendFunc blend, bool flipX, bool flipY);
+    void drawTrianglesNow(const Texture* tex, const Vertex* v, size_t count, BlendFunc blend);
+    void fillRectNow(Rect localRect, const Affine& toTarget, Color4B color, BlendFunc blend);
+
     std::vector<Surface*> targets_;
     size_t drawCalls_ = 0;
+    std::unique_ptr<Tracking> tracking_;
 };
 
 }  // namespace yard

@@ -3,6 +3,7 @@
 #include <pixman.h>
 
 #include <algorithm>
+#include <atomic>
 
 #include "base/Log.h"
 #include "io/FileUtils.h"
@@ -10,7 +11,12 @@
 
 namespace yard {
 
-Texture::Texture(Image image, std::string name) : image_(std::move(image)), name_(std::move(name)) {
+namespace {
+std::atomic<uint64_t> gTextureIds{0};
+}
+
+Texture::Texture(Image image, std::string name)
+    : image_(std::move(image)), name_(std::move(name)), id_(++gTextureIds) {
     if (image_.empty() || image_.pixels.size() != size_t(image_.width) * size_t(image_.height) * 4) {
         image_ = Image{};
         return;

@@ -24,6 +24,8 @@ public:
     Size size() const { return Size(float(image_.width), float(image_.height)); }
     const Image& image() const { return image_; }
     const std::string& name() const { return name_; }
+    // No other texture of the process has this number (frames tell pictures apart by it).
+    uint64_t id() const { return id_; }
     // Premultiplied alpha of the pixel at (x, y), rows counted from the top; 0 outside.
     uint8_t alphaAt(int x, int y) const;
     // Pixels (rows from the top) outside which the picture is fully transparent, with
@@ -37,6 +39,7 @@ private:
     std::string name_;
     pixman_image_t* pix_ = nullptr;
     Rect visible_;
+    uint64_t id_ = 0;
 };
 
 class TextureCache {

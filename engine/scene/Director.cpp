@@ -1,5 +1,8 @@
 #include "scene/Director.h"
 
+#include <cstdlib>
+#include <cstring>
+
 #include "action/ActionManager.h"
 #include "base/Log.h"
 #include "base/Object.h"
@@ -37,6 +40,8 @@ Director::Director()
       renderer_(std::make_unique<Renderer>()),
       surface_(std::make_unique<Surface>(1024, 768, Rect(0, 0, 1024, 768))) {
     g_current = this;
+    const char* full = std::getenv("FARM_FULL_REDRAW");
+    if (full && std::strcmp(full, "1") == 0) tracking_ = false;
 }
 
 Director::~Director() {
@@ -53,12 +58,16 @@ Director::~Director() {
 }
 
 void Director::setFrameSize(Size pixels) {
-    if (pixels.width > 0 && pixels.height > 0) frame_ = pixels;
+    if (pixels.width > 0 && pixels.height > 0) {
+        if (!(pixels == frame_)) redrawAll_ = true;
+        frame_ = pixels;
+    }
 }
 
 void Director::setDesignResolution(Size units, ResolutionPolicy) {
     if (units.width <= 0 || units.height <= 0) return;
     design_ = units;
+    redrawAll_ = true;
     surface_ = std::make_unique<Surface>(int(units.width), int(units.height), Rect(0, 0, units.width, units.height));
 }
 
@@ -114,6 +123,7 @@ void Director::destroyScene(Scene* s) {
 
 void Director::applySceneChange() {
     // Changes asked for by this batch's handlers are applied in order.
+    if (!pending_.empty()) redrawAll_ = true;
     while (!pending_.empty()) {
         PendingChange p = pending_.front();
         pending_.erase(pending_.begin());
@@ -184,12 +194,37 @@ void Director::step(double dt) {
 }
 
 void Director::drawFrame() {
-    surface_->clear(Color4B(0, 0, 0, 255));
+    const Color4B black(0, 0, 0, 255);
+    Scene* s = getRunningScene();
+    std::vector<PixelRect> drawn;
+    if (tracking_) {
+        renderer_->beginFrame(surface_.get(), black);
+        if (s) s->visit(*renderer_, Affine::identity(), 255);
+        drawn = renderer_->endFrame(redrawAll_);
+    } else {
+        renderer_->forgetFrame();
+        drawFrameInto(*surface_);
+        drawn.push_back({0, 0, surface_->width(), surface_->height()});
+    }
+    redrawAll_ = false;
+    if (drawn.empty()) return;
+    damage_.insert(damage_.end(), drawn.begin(), drawn.end());
+    damage_ = mergeDamage(std::move(damage_), surface_->width(), surface_->height());
+}
+
+void Director::drawFrameInto(Surface& target) {
+    target.clear(Color4B(0, 0, 0, 255));
     Scene* s = getRunningScene();
     if (!s) return;
-    renderer_->pushTarget(surface_.get());
+    renderer_->pushTarget(&target);
     s->visit(*renderer_, Affine::identity(), 255);
     renderer_->popTarget();
+}
+
+std::vector<PixelRect> Director::takeFrameDamage() {
+    std::vector<PixelRect> d;
+    d.swap(damage_);
+    return d;
 }
 
 }  // namespace yard

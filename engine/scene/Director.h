@@ -9,6 +9,7 @@
 
 #include "base/Math.h"
 #include "event/Events.h"
+#include "render/Damage.h"
 
 namespace yard {
 
@@ -74,6 +75,17 @@ public:
     // headless runner between shots) switch it off and call drawFrame() when needed.
     void setFrameDrawing(bool on) { drawing_ = on; }
     bool isFrameDrawing() const { return drawing_; }
+    // Damage tracking: a frame redraws only the pixels whose draws changed since the
+    // last frame (a scene or window change redraws all). Off, every frame is drawn
+    // in full; FARM_FULL_REDRAW=1 in the environment starts with it off.
+    void setDamageTracking(bool on) { tracking_ = on; }
+    bool isDamageTracking() const { return tracking_; }
+    // The frame's pixel rectangles (rows from the top) redrawn since the last call,
+    // for uploading only those; the whole frame when it was drawn in full.
+    std::vector<PixelRect> takeFrameDamage();
+    // Draws the running scene into `target` in full, leaving the frame and its
+    // damage tracking as they are (tests compare the two pictures).
+    void drawFrameInto(Surface& target);
 
     Director();
     ~Director();
@@ -85,6 +97,8 @@ private:
     double interval_ = 1.0 / 60, time_ = 0;
     uint64_t frames_ = 0;
     bool stats_ = false, animating_ = true, drawing_ = true;
+    bool tracking_ = true, redrawAll_ = true;
+    std::vector<PixelRect> damage_;             // since the last takeFrameDamage()
     std::vector<Scene*> stack_;                 // retained
     enum class Change { Replace, Push, Pop, PopAllAndReplace };
     struct PendingChange { Change change; Scene* scene; };   // scene retained while pending

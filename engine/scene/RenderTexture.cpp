@@ -69,9 +69,8 @@ void RenderTexture::draw(Renderer& r, const Affine& toTarget, uint8_t opacity) {
     if (drawing_ || opacity == 0) return;   // never draw a target into itself
     Size s = getContentSize();
     Color3B c = getColor();
-    r.drawPixman(surface_->pixman(), surface_->width(), surface_->height(),
-                 Rect(0, 0, float(surface_->width()), float(surface_->height())), Rect(0, 0, s.width, s.height),
-                 toTarget, Color4B(c.r, c.g, c.b, opacity), BlendFunc::normal());
+    r.drawSurface(*surface_, Rect(0, 0, float(surface_->width()), float(surface_->height())),
+                  Rect(0, 0, s.width, s.height), toTarget, Color4B(c.r, c.g, c.b, opacity), BlendFunc::normal());
 }
 
 }  // namespace yard

@@ -1,0 +1,54 @@
+// What changed between two frames. Each frame's draws are written down as a list
+// of entries (the bytes that decide what a draw puts on the screen, and the pixel
+// box it may touch); the damage of a frame is the boxes of the entries that are
+// not common to both lists in the same order, merged into a few rectangles.
+//
+// Why that is exact: a pixel's colour depends only on the background and the
+// ordered draws whose boxes cover it. Entries that both lists share, in one common
+// order, put the same bytes on every pixel that no other entry covers.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace yard {
+
+// Pixels [x, x + w) × [y, y + h) of a surface, rows counted from the top.
+struct PixelRect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool empty() const { return w <= 0 || h <= 0; }
+    bool operator==(const PixelRect& o) const { return x == o.x && y == o.y && w == o.w && h == o.h; }
+};
+
+class DrawList {
+public:
+    // Starts an entry touching at most `box`; add() its bytes before the next one.
+    void begin(PixelRect box);
+    void add(const void* bytes, size_t n);
+    template <class T>
+    void add(const T& v) { add(&v, sizeof v); }
+
+    size_t size() const { return entries_.size(); }
+    PixelRect box(size_t i) const { return entries_[i].box; }
+    bool same(size_t i, const DrawList& other, size_t j) const;
+    void clear();
+
+private:
+    struct Entry {
+        PixelRect box;
+        size_t offset = 0, length = 0;
+        uint64_t hash = 0;
+    };
+    std::vector<Entry> entries_;
+    std::vector<uint8_t> bytes_;
+};
+
+// Boxes of the entries of `before` and `after` outside a common subsequence of both.
+std::vector<PixelRect> changedBoxes(const DrawList& before, const DrawList& after);
+
+// Rectangles covering every pixel of `rects` inside a w × h surface: overlapping
+// ones joined, then the pair that adds the fewest pixels joined until at most
+// `maxRects` remain. The result never overlaps itself.
+std::vector<PixelRect> mergeDamage(std::vector<PixelRect> rects, int w, int h, size_t maxRects = 8);
+
+}  // namespace yard

@@ -1,0 +1,141 @@
+// Damage tracking against full redraws: after every frame of every runner script,
+// and of a monkey's visit to every registered scene, the frame drawn with damage
+// tracking must hold exactly the bytes of the same frame drawn in full.
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "Monkey.h"
+#include "SceneRegistry.h"
+#include "playthrough.h"
+#include "render/Renderer.h"
+
+namespace game::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Monkey events per scene: enough to reach a scene's busy stages, few enough that
+// the sanitizer build compares every frame of them in reasonable time.
+constexpr long long kMonkeyEvents = 60;
+
+std::vector<std::string> scriptNames() {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(fs::path(FARM_SOURCE_DIR) / "tests/game/scripts"))
+        if (e.path().extension() == ".farm") names.push_back(e.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> sceneNames() { return SceneRegistry::shared().names(); }
+
+struct ScriptArgs {
+    std::string scene;
+    uint64_t seed = 11;
+    yard::Size size{1024, 768};
+};
+
+// The "# args:" lines of a script, as the runner reads them.
+ScriptArgs argsOf(const std::string& text) {
+    ScriptArgs a;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("# args:", 0) != 0) continue;
+        std::istringstream words(line.substr(7));
+        for (std::string w; words >> w;) {
+            std::string v;
+            if (w == "--scene" && words >> v) a.scene = v;
+            else if (w == "--seed" && words >> v) a.seed = std::stoull(v);
+            else if (w == "--size" && words >> v) {
+                size_t x = v.find('x');
+                a.size = yard::Size(std::stof(v.substr(0, x)), std::stof(v.substr(x + 1)));
+            }
+        }
+    }
+    return a;
+}
+
+class DamageMatch : public Playthrough {
+protected:
+    // From now on every frame is drawn with damage tracking and compared.
+    void compareEveryFrame(const std::string& name) {
+        name_ = name;
+        yard::Director& d = yard::Director::shared();
+        d.setDamageTracking(true);
+        d.onFrameDrawn = [this] { check(); };
+    }
+    void TearDown() override {
+        yard::Director::shared().onFrameDrawn = nullptr;
+        Playthrough::TearDown();
+    }
+    void check() {
+        yard::Director& d = yard::Director::shared();
+        if (!d.isFrameDrawing()) d.drawFrame();
+        ++framesCompared_;
+        const yard::Surface& frame = d.frame();
+        if (!full_ || full_->width() != frame.width() || full_->height() != frame.height())
+            full_ = std::make_unique<yard::Surface>(frame.width(), frame.height(), frame.view());
+        d.drawFrameInto(*full_);
+        const auto& a = frame.image().pixels;
+        const auto& b = full_->image().pixels;
+        if (a == b) return;
+        if (failures_++ > 0) return;
+        size_t differing = 0;
+        for (size_t i = 0; i < a.size(); i += 4) differing += std::memcmp(&a[i], &b[i], 4) != 0;
+        const char* out = std::getenv("FARM_TEST_OUT");
+        fs::path dir = fs::path(out && *out ? out : "/tmp") / "damage";
+        fs::create_directories(dir);
+        writeFile(dir / (name_ + "_tracked.png"), *yard::encodePng(frame.image()));
+        writeFile(dir / (name_ + "_full.png"), *yard::encodePng(full_->image()));
+        ADD_FAILURE() << name_ << ": frame " << d.getFrameCount() << " (" << runningClass() << ") differs from a full redraw in "
+                      << differing << " pixels; both pictures are in " << dir;
+    }
+    void expectAllMatched() {
+        EXPECT_GT(framesCompared_, 10u);
+        EXPECT_EQ(failures_, 0u) << name_ << ": " << failures_ << " of " << framesCompared_ << " frames differ";
+    }
+
+private:
+    std::string name_;
+    std::unique_ptr<yard::Surface> full_;
+    size_t framesCompared_ = 0, failures_ = 0;
+};
+
+class ScriptDamage : public DamageMatch, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(ScriptDamage, everyFrameMatchesAFullRedraw) {
+    std::ifstream in(fs::path(FARM_SOURCE_DIR) / "tests/game/scripts" / (GetParam() + ".farm"));
+    std::stringstream text;
+    text << in.rdbuf();
+    ScriptArgs args = argsOf(text.str());
+    seed = args.seed;
+    setShotFolder("damage_" + GetParam());
+    launch(args.scene, args.size);
+    compareEveryFrame(GetParam());
+    run(text.str());
+    expectAllMatched();
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, ScriptDamage, ::testing::ValuesIn(scriptNames()),
+                         [](const auto& info) { return info.param; });
+
+class SceneDamage : public DamageMatch, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(SceneDamage, everyFrameOfAMonkeyVisitMatchesAFullRedraw) {
+    launch(GetParam());
+    compareEveryFrame(GetParam());
+    MonkeyOptions options;
+    options.events = kMonkeyEvents;
+    options.seed = 5;
+    MonkeyResult r = runMonkey(app, options);
+    EXPECT_TRUE(r.ok) << r.failure;
+    expectAllMatched();
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, SceneDamage, ::testing::ValuesIn(sceneNames()),
+                         [](const auto& info) { return info.param; });
+
+}  // namespace
+}  // namespace game::test
