@@ -1,0 +1,287 @@
+// Damage tracking: which pixels a frame redraws, and that redrawing only those
+// gives exactly the bytes of a full redraw, at the clip's edges through every kind
+// of draw (turned and scaled quads, tints, additive and erasing blends, meshes,
+// flat fills, render targets).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+#include "render/Damage.h"
+#include "render/Renderer.h"
+#include "render/Texture.h"
+#include "scene/Director.h"
+#include "scene/Layer.h"
+#include "scene/Sprite.h"
+
+using namespace yard;
+
+namespace {
+
+constexpr int kW = 160, kH = 120;
+
+std::shared_ptr<Texture> patternTexture(int w, int h, uint8_t alpha = 255) {
+    Image img;
+    img.width = w;
+    img.height = h;
+    img.pixels.resize(size_t(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = img.row(y) + size_t(x) * 4;
+            auto pm = [&](int v) { return uint8_t(v * alpha / 255); };
+            p[0] = pm(40 + x * 7 % 200), p[1] = pm(30 + y * 11 % 200), p[2] = pm((x * y) % 255), p[3] = alpha;
+        }
+    return std::make_shared<Texture>(std::move(img));
+}
+
+Affine turned(float degrees, float scale, float x, float y) {
+    float r = degrees * 3.14159265f / 180;
+    Affine m;
+    m.a = std::cos(r) * scale, m.b = std::sin(r) * scale, m.c = -std::sin(r) * scale, m.d = std::cos(r) * scale;
+    m.tx = x, m.ty = y;
+    return m;
+}
+
+struct Pictures {
+    std::shared_ptr<Texture> big = patternTexture(60, 50), soft = patternTexture(20, 20, 160),
+                             small = patternTexture(10, 10);
+    Surface target{24, 24, Rect(0, 0, 24, 24)};
+    Pictures() {
+        Renderer r;
+        target.clear(Color4B(200, 40, 90, 180));
+        r.pushTarget(&target);
+        r.drawTexture(*small, Rect(0, 0, 10, 10), Rect(0, 0, 10, 10), turned(20, 1.3f, 8, 2), {255, 255, 255, 255},
+                      BlendFunc::normal());
+        r.popTarget();
+    }
+};
+
+// A scene of overlapping draws of every kind, and a small sprite at `x` passing
+// over all of them.
+void drawScene(Renderer& r, const Pictures& p, float x) {
+    const Color4B white(255, 255, 255, 255);
+    r.drawTexture(*p.big, Rect(0, 0, 60, 50), Rect(0, 0, 60, 50), turned(33, 1.7f, 60, 5),
+                  Color4B(255, 200, 150, 210), BlendFunc::normal());
+    r.drawTexture(*p.big, Rect(5, 5, 40, 30), Rect(0, 0, 40, 30), turned(0, 1.37f, 3, 40), white,
+                  BlendFunc::normal(), true);
+    r.drawTexture(*p.soft, Rect(0, 0, 20, 20), Rect(0, 0, 20, 20), turned(-50, 2.1f, 40, 60), Color4B(90, 255, 255, 255),
+                  BlendFunc::additive());
+    r.drawTexture(*p.soft, Rect(0, 0, 20, 20), Rect(0, 0, 20, 20), turned(71, 1.4f, 110, 30), white, BlendFunc::erase());
+    const Vertex mesh[6] = {{{10, 10}, {0, 0}, {255, 180, 180, 230}}, {{70, 20}, {59, 0}, {255, 180, 180, 230}},
+                            {{30, 70}, {0, 49}, {255, 180, 180, 230}}, {{70, 20}, {59, 0}, white},
+                            {{95, 85}, {59, 49}, white}, {{30, 70}, {0, 49}, white}};
+    r.drawTriangles(p.big.get(), mesh, 6, BlendFunc::normal());
+    const Vertex flat[3] = {{{80, 90}, {}, {30, 200, 60, 140}}, {{150, 70}, {}, {30, 200, 60, 140}},
+                            {{120, 115}, {}, {30, 200, 60, 140}}};
+    r.drawTriangles(nullptr, flat, 3, BlendFunc::normal());
+    r.fillRect(Rect(0, 0, 30, 14), turned(17, 1, 100, 80), Color4B(250, 250, 0, 120), BlendFunc::normal());
+    r.drawSurface(p.target, Rect(0, 0, 24, 24), Rect(0, 0, 24, 24), turned(-23, 1.6f, 15, 75), white,
+                  BlendFunc::normal());
+    r.drawTexture(*p.small, Rect(0, 0, 10, 10), Rect(0, 0, 10, 10), turned(12, 1.1f, x, 48 + x / 5), white,
+                  BlendFunc::normal());
+}
+
+struct Frames {
+    Pictures pictures;
+    Renderer tracked;
+    Surface frame{kW, kH, Rect(0, 0, kW, kH)};
+    std::vector<PixelRect> draw(float x, bool full = false) {
+        tracked.beginFrame(&frame, Color4B(20, 30, 40, 255));
+        drawScene(tracked, pictures, x);
+        return tracked.endFrame(full);
+    }
+    Image fullRedraw(float x) const {
+        Renderer r;
+        Surface s(kW, kH, Rect(0, 0, kW, kH));
+        s.clear(Color4B(20, 30, 40, 255));
+        r.pushTarget(&s);
+        drawScene(r, pictures, x);
+        return s.image();
+    }
+};
+
+int64_t areaOf(const std::vector<PixelRect>& rects) {
+    int64_t a = 0;
+    for (const PixelRect& r : rects) a += int64_t(r.w) * r.h;
+    return a;
+}
+
+bool covers(const std::vector<PixelRect>& rects, int x, int y) {
+    for (const PixelRect& r : rects)
+        if (x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h) return true;
+    return false;
+}
+
+TEST(DamageRedraw, aSpriteCrossingEveryKindOfDrawGivesTheBytesOfAFullRedraw) {
+    Frames f;
+    EXPECT_EQ(f.draw(-20), std::vector<PixelRect>({{0, 0, kW, kH}}));   // the first frame: all
+    for (float x = -16.3f; x < kW + 10; x += 3.7f) {
+        std::vector<PixelRect> damage = f.draw(x);
+        if (x > 0 && x < kW) ASSERT_FALSE(damage.empty()) << "x " << x;
+        EXPECT_LT(areaOf(damage), kW * kH / 8) << "x " << x;
+        ASSERT_TRUE(f.frame.image().pixels == f.fullRedraw(x).pixels) << "sprite at x " << x;
+    }
+}
+
+TEST(DamageRedraw, aMovedSpriteDamagesItsOldAndNewPlacesOnly) {
+    Frames f;
+    f.draw(30);
+    EXPECT_TRUE(f.draw(30).empty()) << "nothing changed, nothing redrawn";
+    std::vector<PixelRect> damage = f.draw(90);
+    // The sprite covers about 12 x 12 pixels at each place, with a pixel to spare.
+    EXPECT_LE(areaOf(damage), 2 * 18 * 18);
+    const int yAt30 = kH - int(48 + 30 / 5) - 6, yAt90 = kH - int(48 + 90 / 5) - 6;
+    EXPECT_TRUE(covers(damage, 30 + 5, yAt30)) << "the old place";
+    EXPECT_TRUE(covers(damage, 90 + 5, yAt90)) << "the new place";
+    EXPECT_FALSE(covers(damage, 60, yAt30)) << "between them";
+    EXPECT_EQ(f.draw(90, true), std::vector<PixelRect>({{0, 0, kW, kH}}));
+}
+
+TEST(DamageRedraw, aRenderTargetsNewPixelsDamageWhereItIsDrawn) {
+    Frames f;
+    f.draw(0);
+    f.draw(0);
+    f.pictures.target.clear(Color4B(0, 0, 255, 255));
+    std::vector<PixelRect> damage = f.draw(0);
+    EXPECT_TRUE(covers(damage, 15, kH - 75)) << "the target's origin";
+    EXPECT_LT(areaOf(damage), 60 * 60);
+    EXPECT_TRUE(f.frame.image().pixels == f.fullRedraw(0).pixels);
+}
+
+TEST(DamageList, commonEntriesInOrderAreNotDamaged) {
+    auto list = [](std::vector<int> ids) {
+        DrawList l;
+        for (int id : ids) {
+            l.begin({id * 10, 0, 5, 5});
+            l.add(id);
+        }
+        return l;
+    };
+    struct Case {
+        const char* what;
+        std::vector<int> before, after;
+        std::vector<int> damagedAt;   // x / 10 of each damaged box
+    } cases[] = {
+        {"the same", {1, 2, 3, 4}, {1, 2, 3, 4}, {}},
+        {"one added in the middle", {1, 2, 3, 4}, {1, 2, 7, 3, 4}, {7}},
+        {"one removed", {1, 2, 3, 4}, {1, 3, 4}, {2}},
+        {"one moved in draw order", {1, 2, 3, 4}, {1, 3, 4, 2}, {2, 2}},
+        {"all new", {1, 2}, {5, 6}, {1, 2, 5, 6}},
+    };
+    for (const Case& c : cases) {
+        std::vector<int> got;
+        for (const PixelRect& r : changedBoxes(list(c.before), list(c.after))) got.push_back(r.x / 10);
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, c.damagedAt) << c.what;
+    }
+}
+
+TEST(DamageList, entriesDifferByAnyByte) {
+    DrawList a, b;
+    a.begin({0, 0, 4, 4});
+    a.add(1.0f);
+    b.begin({0, 0, 4, 4});
+    b.add(std::nextafter(1.0f, 2.0f));
+    EXPECT_FALSE(a.same(0, b, 0));
+    b.clear();
+    b.begin({0, 0, 4, 5});
+    b.add(1.0f);
+    EXPECT_FALSE(a.same(0, b, 0)) << "another box";
+}
+
+TEST(DamageMerge, joinsOverlapsClipsAndKeepsToTheLimit) {
+    auto covered = [](const std::vector<PixelRect>& in, const std::vector<PixelRect>& out) {
+        for (const PixelRect& r : in)
+            for (int y = std::max(r.y, 0); y < std::min(r.y + r.h, kH); ++y)
+                for (int x = std::max(r.x, 0); x < std::min(r.x + r.w, kW); ++x)
+                    if (!covers(out, x, y)) return false;
+        return true;
+    };
+    auto disjoint = [](const std::vector<PixelRect>& r) {
+        for (size_t i = 0; i < r.size(); ++i)
+            for (size_t j = i + 1; j < r.size(); ++j)
+                if (r[i].x < r[j].x + r[j].w && r[j].x < r[i].x + r[i].w && r[i].y < r[j].y + r[j].h &&
+                    r[j].y < r[i].y + r[i].h)
+                    return false;
+        return true;
+    };
+    EXPECT_EQ(mergeDamage({{10, 10, 20, 20}, {20, 20, 20, 20}}, kW, kH), std::vector<PixelRect>({{10, 10, 30, 30}}));
+    EXPECT_EQ(mergeDamage({{0, 0, 5, 5}, {100, 100, 5, 5}}, kW, kH).size(), 2u) << "far apart stay apart";
+    EXPECT_EQ(mergeDamage({{-10, -10, 20, 20}, {150, 110, 50, 50}, {5, 5, 0, 9}}, kW, kH),
+              std::vector<PixelRect>({{0, 0, 10, 10}, {150, 110, 10, 10}}));
+    std::vector<PixelRect> many;
+    for (int i = 0; i < 200; ++i) many.push_back({(i * 37) % 150, (i * 53) % 110, 3 + i % 7, 2 + i % 5});
+    std::vector<PixelRect> merged = mergeDamage(many, kW, kH, 8);
+    EXPECT_LE(merged.size(), 8u);
+    EXPECT_TRUE(covered(many, merged));
+    EXPECT_TRUE(disjoint(merged));
+}
+
+// ---- the director
+
+struct DirectorDamage : ::testing::Test {
+    void SetUp() override {
+        Director::resetShared();
+        Director::shared().setDamageTracking(true);
+    }
+    void TearDown() override { Director::resetShared(); }
+    static void frames(int n) { for (int i = 0; i < n; ++i) Director::shared().step(1.0 / 60); }
+    static Scene* sceneWith(Sprite** sprite) {
+        Scene* s = Scene::create();
+        Layer* l = Layer::create();
+        s->addChild(l);
+        *sprite = Sprite::createWithTexture(patternTexture(16, 16));
+        (*sprite)->setPosition({100, 100});
+        l->addChild(*sprite);
+        return s;
+    }
+};
+
+TEST_F(DirectorDamage, sceneAndWindowChangesRedrawAllAndAQuietFrameNothing) {
+    Director& d = Director::shared();
+    const std::vector<PixelRect> all{{0, 0, 1024, 768}};
+    Sprite* sprite = nullptr;
+    d.runWithScene(sceneWith(&sprite));
+    frames(1);
+    EXPECT_EQ(d.takeFrameDamage(), all) << "the first frame";
+    frames(2);
+    EXPECT_TRUE(d.takeFrameDamage().empty());
+    sprite->setPosition({300, 100});
+    frames(1);
+    std::vector<PixelRect> moved = d.takeFrameDamage();
+    EXPECT_EQ(moved.size(), 2u);
+    EXPECT_LE(areaOf(moved), 2 * 20 * 20);
+    d.replaceScene(sceneWith(&sprite));
+    frames(1);
+    EXPECT_EQ(d.takeFrameDamage(), all) << "a new scene, even one that looks the same";
+    d.setFrameSize(Size(800, 600));
+    frames(1);
+    EXPECT_EQ(d.takeFrameDamage(), all) << "a new window";
+    frames(1);
+    EXPECT_TRUE(d.takeFrameDamage().empty());
+    d.setDamageTracking(false);
+    frames(1);
+    EXPECT_EQ(d.takeFrameDamage(), all) << "full redraws";
+    d.setDamageTracking(true);
+    frames(1);
+    EXPECT_EQ(d.takeFrameDamage(), all) << "the first tracked frame after full redraws";
+}
+
+TEST_F(DirectorDamage, damageAddsUpOverFramesUntilTaken) {
+    Director& d = Director::shared();
+    Sprite* sprite = nullptr;
+    d.runWithScene(sceneWith(&sprite));
+    frames(1);
+    d.takeFrameDamage();
+    sprite->setPosition({300, 100});
+    frames(1);
+    sprite->setPosition({300, 400});
+    frames(1);
+    std::vector<PixelRect> both = d.takeFrameDamage();
+    EXPECT_TRUE(covers(both, 100, 768 - 100));
+    EXPECT_TRUE(covers(both, 300, 768 - 100));
+    EXPECT_TRUE(covers(both, 300, 768 - 400));
+}
+
+}  // namespace
