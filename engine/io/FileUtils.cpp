@@ -193,6 +193,7 @@ bool FileUtils::exists(const std::string& path) const {
 }
 
 std::optional<std::string> FileUtils::readFile(const std::string& path) const {
+    if (readObserver_) readObserver_(path);
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         logDebug("cannot open %s: %s", path.c_str(), std::strerror(errno));

@@ -2,6 +2,7 @@
 // pack), the writable directory itself, and reading files. Names that come from
 // inside asset files are resolved inside the asset folders only.
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,6 +40,10 @@ public:
 
     bool exists(const std::string& path) const;
     std::optional<std::string> readFile(const std::string& path) const;   // bytes; nullopt on failure
+    // Told the path of every file readFile opens (tests record which files a scene
+    // reads). None by default: then it costs one test of an empty function.
+    using ReadObserver = std::function<void(const std::string& path)>;
+    static void setReadObserver(ReadObserver observer) { readObserver_ = std::move(observer); }
     // Writes a file atomically: a temporary file in the same folder, synced, then
     // renamed over the target. On failure the target is untouched, the temporary file
     // removed, a warning logged, and false returned.
@@ -49,6 +54,7 @@ private:
     std::vector<std::string> searchPaths_;
     std::string writableDir_;
     bool writableChecked_ = false;   // creation tried since the directory was set
+    static inline ReadObserver readObserver_;
 };
 
 }  // namespace yard
