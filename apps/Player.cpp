@@ -103,6 +103,7 @@ private:
     Viewport viewport_;
     bool running_ = true, background_ = false, backDown_ = false, firstFrame_ = true;
     bool locked_ = false;
+    bool uploadAll_ = true;      // the window's picture lost its pixels (or has none yet)
     std::function<void()> askToLeave_;
     double holdSince_ = -1;      // locked: when Escape went down (-1: not held)
     bool holdDone_ = false;      // held long enough: the release asks to leave
@@ -282,6 +283,10 @@ void Player::handle(const SDL_Event& e) {
         pointer_.source = Pointer::None;
         touch(yard::InputEvent::TouchEnded, float(e.button.x), float(e.button.y));
         break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+        uploadAll_ = true;
+        break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
@@ -342,8 +347,21 @@ void Player::present() {
             return;
         }
         SDL_SetTextureBlendMode(video_.texture, SDL_BLENDMODE_NONE);
+        uploadAll_ = true;
     }
-    SDL_UpdateTexture(video_.texture, nullptr, frame.image().pixels.data(), frame.width() * 4);
+    // Only the frame's redrawn rectangles go up; the texture keeps the rest.
+    std::vector<yard::PixelRect> damage = yard::Director::shared().takeFrameDamage();
+    const uint8_t* pixels = frame.image().pixels.data();
+    if (uploadAll_) {
+        SDL_UpdateTexture(video_.texture, nullptr, pixels, frame.width() * 4);
+        uploadAll_ = false;
+    } else {
+        for (const yard::PixelRect& r : damage) {
+            const SDL_Rect rect{r.x, r.y, r.w, r.h};
+            SDL_UpdateTexture(video_.texture, &rect, pixels + (size_t(r.y) * size_t(frame.width()) + size_t(r.x)) * 4,
+                              frame.width() * 4);
+        }
+    }
     SDL_SetRenderDrawColor(video_.renderer, BorderColour::r, BorderColour::g, BorderColour::b, 255);
     SDL_RenderClear(video_.renderer);
     // The viewport is in window units; on a high-density screen the renderer has more pixels.
