@@ -201,7 +201,7 @@ private:
         std::string_view regionName = a["path"].string(a["name"].string(att.name));
         if (const Atlas* atlas = d_.atlas_.get()) {
             att.region = atlas->findRegion(regionName);
-            if (!att.region) problem("attachment " + att.name + ": region " + std::string(regionName) + " not in the atlas");
+            if (!att.region) problem("attachment " + att.name + ": region " + std::string(regionName) + " not in the atlas " + atlas->fileName());
         }
         att.color = parseColor(a["color"], Color4F{});
 

@@ -1,7 +1,10 @@
 #include "particle/ParticleSystem.h"
 
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
+#include <set>
+#include <string>
 #include <unordered_map>
 
 #include "base/Log.h"
@@ -35,6 +38,18 @@ std::shared_ptr<Texture> embeddedTexture(const std::string& data, std::string* w
     return tex;
 }
 
+// A bad particle file is reported once per process: scenes make the same effect
+// again and again (a ring hint at every drag), and one line says all there is.
+__attribute__((format(printf, 1, 2))) void warnOnce(const char* fmt, ...) {
+    static std::set<std::string> said;
+    char text[1024];
+    va_list args;
+    va_start(args, fmt);
+    vsnprintf(text, sizeof text, fmt, args);
+    va_end(args);
+    if (said.insert(text).second) logWarning("%s", text);
+}
+
 }  // namespace
 
 bool ParticleSystem::init(const std::string& plistFile) {
@@ -44,18 +59,18 @@ bool ParticleSystem::init(const std::string& plistFile) {
     FileUtils& fu = FileUtils::shared();
     std::string path = fu.fullPath(plistFile);
     if (path.empty()) {
-        logWarning("particle file %s not found; the effect stays empty", plistFile.c_str());
+        warnOnce("particle file %s not found; the effect stays empty", plistFile.c_str());
         return empty();
     }
     auto bytes = fu.readFile(path);
     if (!bytes) {
-        logWarning("particle file %s cannot be read; the effect stays empty", plistFile.c_str());
+        warnOnce("particle file %s cannot be read; the effect stays empty", plistFile.c_str());
         return empty();
     }
     std::string error;
     auto dict = parsePlist(*bytes, &error);
     if (!dict) {
-        logWarning("particle file %s is malformed (%s); the effect stays empty",
+        warnOnce("particle file %s is malformed (%s); the effect stays empty",
                    plistFile.c_str(), error.c_str());
         return empty();
     }
@@ -89,13 +104,13 @@ bool ParticleSystem::init(const std::string& plistFile) {
         for (const std::string* s : {&refused, &missing, &embeddedWhy})
             if (!s->empty()) why += (why.empty() ? "" : "; ") + *s;
         if (why.empty()) why = "no textureFileName or textureImageData";
-        logWarning("particle file %s has no usable picture (%s); the effect stays empty",
+        warnOnce("particle file %s has no usable picture (%s); the effect stays empty",
                    plistFile.c_str(), why.c_str());
         return empty();
     }
     if (!refused.empty() || !notes.empty()) {
         std::string all = refused.empty() ? notes : notes.empty() ? refused : refused + "; " + notes;
-        logWarning("particle file %s: %s", plistFile.c_str(), all.c_str());
+        warnOnce("particle file %s: %s", plistFile.c_str(), all.c_str());
     }
     return init(config, std::move(texture));
 }
