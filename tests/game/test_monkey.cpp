@@ -121,7 +121,9 @@ TEST_F(Monkey, TheSameSeedPlaysTheSameGame) {
         const MonkeyResult r = runMonkey(app, o);
         ASSERT_FALSE(r.ok);
         EXPECT_NE(r.failure.find("over the bound of 1 MB"), std::string::npos) << r.failure;
-        const std::string script = readFile(o.replayFile);
+        // The events, without the closing note (which names the memory it saw).
+        std::string script = readFile(o.replayFile);
+        script = script.substr(0, script.rfind("# the monkey stopped here"));
         if (run) EXPECT_EQ(script, first);
         first = script;
     }
