@@ -21,6 +21,7 @@ Color4F varyColor(const Color4F& base, const Color4F& var) {
 }
 
 bool knownBlendFactor(double v) {
+    if (!(v >= 0 && v <= 0xffff)) return false;   // NaN and numbers no int holds too
     switch (int(v)) {
     case kZero: case kOne: case kSrcColor: case kOneMinusSrcColor: case kSrcAlpha:
     case kOneMinusSrcAlpha: case kDstAlpha: case kOneMinusDstAlpha: case kDstColor:
@@ -117,7 +118,8 @@ ParticleConfig readParticleConfig(const PlistDict& d, std::string* note) {
 
     c.textureFileName = plistString(d, "textureFileName").value_or("");
     c.textureImageData = plistString(d, "textureImageData").value_or("");
-    int type = int(num("positionType", 0));
+    const float typeNumber = num("positionType", 0);
+    int type = std::fabs(typeNumber) < 16 ? int(typeNumber) : 0;   // NaN and huge numbers: the default
     c.positionType = type == 1 ? PositionType::Relative
                      : type == 2 ? PositionType::Grouped : PositionType::Free;
     c.yFlipped = num("yCoordFlipped", 1) == -1;
