@@ -1,16 +1,25 @@
 #include "render/Damage.h"
 
 #include <algorithm>
+#include <map>
 #include <cstdint>
 #include <cstring>
 
 namespace yard {
 namespace {
 
-constexpr uint64_t kHashStart = 0xcbf29ce484222325ull;   // FNV-1a, fed as bytes come
+constexpr uint64_t kHashStart = 0xcbf29ce484222325ull;
 
+// A quick mix of the bytes, eight at a time (equal hashes are checked byte for byte).
 uint64_t hashBytes(uint64_t h, const uint8_t* p, size_t n) {
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 0x100000001b3ull;
+    constexpr uint64_t k = 0x9e3779b97f4a7c15ull;
+    for (; n >= 8; p += 8, n -= 8) {
+        uint64_t w;
+        std::memcpy(&w, p, 8);
+        h = (h ^ w) * k;
+        h ^= h >> 29;
+    }
+    for (; n > 0; ++p, --n) h = (h ^ *p) * 0x100000001b3ull;
     return h;
 }
 
@@ -22,29 +31,17 @@ PixelRect unite(const PixelRect& a, const PixelRect& b) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-bool overlap(const PixelRect& a, const PixelRect& b) {
-    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+PixelRect intersection(const PixelRect& a, const PixelRect& b) {
+    int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    return x1 > x0 && y1 > y0 ? PixelRect{x0, y0, x1 - x0, y1 - y0} : PixelRect{};
 }
 
-// Joins overlapping rectangles until none overlap.
-void joinOverlapping(std::vector<PixelRect>& r) {
-    bool joined = true;
-    while (joined) {
-        joined = false;
-        for (size_t i = 0; i < r.size(); ++i)
-            for (size_t j = i + 1; j < r.size(); ++j)
-                if (overlap(r[i], r[j])) {
-                    r[i] = unite(r[i], r[j]);
-                    r[j] = r.back();
-                    r.pop_back();
-                    joined = true;
-                    --j;
-                }
-    }
-}
-
-// Past this many rectangles the pairwise search is cut short by joining neighbours.
-constexpr size_t kSearchLimit = 48;
+// Joining two rectangles is worth it while it adds fewer pixels than this: a clipped
+// draw pays about as much for each rectangle it is cut into as for that many pixels.
+constexpr int64_t kCheapPixels = 2048;
+constexpr size_t kBucketAbove = 128;
+constexpr int kTile = 64;
 
 }  // namespace
 
@@ -82,7 +79,17 @@ std::vector<PixelRect> changedBoxes(const DrawList& before, const DrawList& afte
 
     // Which entries of the middles belong to the common subsequence.
     std::vector<char> keepBefore(bn, 0), keepAfter(an, 0);
-    if (bn * an <= (1u << 16)) {
+    // Mostly the same draws in the same places (things moved, nothing came or went):
+    // the entries equal at the same place are kept, without a search.
+    size_t inPlace = 0;
+    if (bn == an)
+        for (size_t k = 0; k < bn; ++k)
+            if (before.same(head + k, after, head + k)) keepBefore[k] = keepAfter[k] = 1, ++inPlace;
+    if (bn == an && inPlace * 4 >= bn * 3) {
+        // kept as they are
+    } else if (bn * an <= (1u << 16)) {
+        std::fill(keepBefore.begin(), keepBefore.end(), 0);
+        std::fill(keepAfter.begin(), keepAfter.end(), 0);
         // Longest common subsequence, from the ends backwards.
         std::vector<uint16_t> t((bn + 1) * (an + 1), 0);
         auto at = [&](size_t i, size_t j) -> uint16_t& { return t[i * (an + 1) + j]; };
@@ -96,7 +103,7 @@ std::vector<PixelRect> changedBoxes(const DrawList& before, const DrawList& afte
             else if (at(i + 1, j) >= at(i, j + 1)) ++i;
             else ++j;
         }
-    } else {
+    } else if (bn != an) {
         // Too long to search: entries that are equal at the same place are kept.
         for (size_t k = 0; k < std::min(bn, an); ++k)
             if (before.same(head + k, after, head + k)) keepBefore[k] = keepAfter[k] = 1;
@@ -118,31 +125,38 @@ std::vector<PixelRect> mergeDamage(std::vector<PixelRect> rects, int w, int h, s
         int64_t x1 = std::min<int64_t>(int64_t(q.x) + q.w, w), y1 = std::min<int64_t>(int64_t(q.y) + q.h, h);
         if (x1 > x0 && y1 > y0) r.push_back({int(x0), int(y0), int(x1 - x0), int(y1 - y0)});
     }
-    joinOverlapping(r);
-    while (r.size() > kSearchLimit) {
-        std::sort(r.begin(), r.end(), [](const PixelRect& a, const PixelRect& b) {
-            return a.y != b.y ? a.y < b.y : a.x < b.x;
-        });
-        std::vector<PixelRect> halved;
-        for (size_t i = 0; i < r.size(); i += 2)
-            halved.push_back(i + 1 < r.size() ? unite(r[i], r[i + 1]) : r[i]);
-        r.swap(halved);
-        joinOverlapping(r);
+    if (r.size() > kBucketAbove) {
+        // Very many (a shower of particles): first one rectangle per tile their centres fall in.
+        std::map<std::pair<int, int>, PixelRect> tiles;
+        for (const PixelRect& q : r) {
+            auto key = std::make_pair((q.y + q.h / 2) / kTile, (q.x + q.w / 2) / kTile);
+            auto [it, fresh] = tiles.emplace(key, q);
+            if (!fresh) it->second = unite(it->second, q);
+        }
+        r.clear();
+        for (const auto& t : tiles) r.push_back(t.second);
     }
-    while (r.size() > maxRects) {
-        size_t bi = 0, bj = 1;
-        int64_t best = INT64_MAX;
-        for (size_t i = 0; i < r.size(); ++i)
-            for (size_t j = i + 1; j < r.size(); ++j) {
-                int64_t cost = area(unite(r[i], r[j])) - area(r[i]) - area(r[j]);
-                if (cost < best) best = cost, bi = i, bj = j;
-            }
-        r[bi] = unite(r[bi], r[bj]);
-        r[bj] = r.back();
-        r.pop_back();
-        joinOverlapping(r);
+    // Rectangles are joined when the joined one covers few pixels that neither
+    // covers; the allowance grows until few enough remain.
+    for (int64_t allowance = kCheapPixels;; allowance *= 4) {
+        bool joined = true;
+        while (joined) {
+            joined = false;
+            for (size_t i = 0; i < r.size(); ++i)
+                for (size_t j = i + 1; j < r.size();) {
+                    const int64_t both = area(r[i]) + area(r[j]) - area(intersection(r[i], r[j]));
+                    if (area(unite(r[i], r[j])) - both > allowance) {
+                        ++j;
+                        continue;
+                    }
+                    r[i] = unite(r[i], r[j]);
+                    r[j] = r.back();
+                    r.pop_back();
+                    joined = true;   // r[i] grew: another pass looks at the others again
+                }
+        }
+        if (r.size() <= maxRects || r.size() <= 1) return r;
     }
-    return r;
 }
 
 }  // namespace yard

@@ -46,9 +46,9 @@ private:
 // Boxes of the entries of `before` and `after` outside a common subsequence of both.
 std::vector<PixelRect> changedBoxes(const DrawList& before, const DrawList& after);
 
-// Rectangles covering every pixel of `rects` inside a w × h surface: overlapping
-// ones joined, then the pair that adds the fewest pixels joined until at most
-// `maxRects` remain. The result never overlaps itself.
-std::vector<PixelRect> mergeDamage(std::vector<PixelRect> rects, int w, int h, size_t maxRects = 8);
+// At most `maxRects` rectangles covering every pixel of `rects` inside a w × h
+// surface, and few others: rectangles are joined where that adds few pixels. They
+// may overlap.
+std::vector<PixelRect> mergeDamage(std::vector<PixelRect> rects, int w, int h, size_t maxRects = 24);
 
 }  // namespace yard

@@ -266,6 +266,14 @@ bool contains(const PixelRect& r, const Box& b) {
     return b.x0 >= r.x && b.y0 >= r.y && b.x1 <= r.x + r.w && b.y1 <= r.y + r.h;
 }
 
+// Whether the walk borders its source for a box of `area` pixels, as blit() in
+// TurnedBlit.cpp decides. Its two walks round a row's start differently, so a band
+// of rows is walked exactly as in the whole box only when it makes the same choice.
+bool walkBorders(int rw, int rh, int64_t area) {
+    const int64_t pw = int64_t(rw) + 2, ph = int64_t(rh) + 2;
+    return pw * ph <= 4 * area + 16384 && pw <= 16384;
+}
+
 bool turnedBlitClipped(pixman_image_t* src, int rx0, int ry0, int rw, int rh, pixman_image_t* dst,
                        const Box& box, const Map& toSource, Color4B tint, pixman_op_t op, const Clip* clip) {
     const BlitPixels to = pixelsOf(dst);
@@ -273,6 +281,33 @@ bool turnedBlitClipped(pixman_image_t* src, int rx0, int ry0, int rw, int rh, pi
     if (clip)
         for (const PixelRect& r : *clip->rects) inside = inside || contains(r, box);
     if (inside || !to.pixels) return turnedBlit(src, rx0, ry0, rw, rh, dst, to, box, toSource, tint, op);
+
+    // Each row of the walk depends on the box's columns and on that row only: the
+    // rows the clip meets are walked, over the box's whole width, into a copy of the
+    // frame, and the clipped part of them is kept.
+    std::vector<std::pair<int, int>> bands;
+    for (const PixelRect& r : *clip->rects) {
+        int y0 = std::max(box.y0, r.y), y1 = std::min(box.y1, r.y + r.h);
+        if (y1 > y0 && r.x < box.x1 && r.x + r.w > box.x0) bands.push_back({y0, y1});
+    }
+    if (bands.empty()) return true;
+    std::sort(bands.begin(), bands.end());
+    const bool borders = walkBorders(rw, rh, int64_t(box.w()) * box.h());
+    std::vector<std::pair<int, int>> merged;
+    for (auto band : bands) {
+        if (borders && !walkBorders(rw, rh, int64_t(box.w()) * (band.second - band.first))) {
+            // Grown (inside the box) to the height at which the walk borders again.
+            const int64_t need = ((int64_t(rw) + 2) * (int64_t(rh) + 2) - 16384 + 4 * box.w() - 1) / (4 * box.w());
+            int grow = int(std::min<int64_t>(need, box.h())) - (band.second - band.first);
+            band.second = std::min(box.y1, band.second + std::max(grow, 0));
+            band.first = std::max(box.y0, std::min(band.first, band.second - int(std::min<int64_t>(need, box.h()))));
+        }
+        if (!merged.empty() && band.first <= merged.back().second)
+            merged.back().second = std::max(merged.back().second, band.second);
+        else
+            merged.push_back(band);
+    }
+
     std::vector<uint32_t>& scratch = *clip->scratch;
     const size_t stride = size_t(to.stride);
     if (scratch.size() < stride * size_t(to.height)) scratch.resize(stride * size_t(to.height));
@@ -281,13 +316,16 @@ bool turnedBlitClipped(pixman_image_t* src, int rx0, int ry0, int rw, int rh, pi
             std::memcpy(into + size_t(y) * stride + size_t(x0), from + size_t(y) * stride + size_t(x0),
                         size_t(x1 - x0) * 4);
     };
-    copyRows(scratch.data(), to.pixels, box.x0, box.y0, box.x1, box.y1);
     const BlitPixels copy{scratch.data(), to.stride, to.width, to.height};
-    if (!turnedBlit(src, rx0, ry0, rw, rh, dst, copy, box, toSource, tint, op)) return false;
-    for (const PixelRect& r : *clip->rects) {
-        int x0 = std::max(box.x0, r.x), y0 = std::max(box.y0, r.y);
-        int x1 = std::min(box.x1, r.x + r.w), y1 = std::min(box.y1, r.y + r.h);
-        if (x1 > x0 && y1 > y0) copyRows(to.pixels, scratch.data(), x0, y0, x1, y1);
+    for (auto [y0, y1] : merged) {
+        const Box rows{box.x0, y0, box.x1, y1};
+        copyRows(scratch.data(), to.pixels, rows.x0, rows.y0, rows.x1, rows.y1);
+        if (!turnedBlit(src, rx0, ry0, rw, rh, dst, copy, rows, toSource, tint, op)) return false;
+        for (const PixelRect& r : *clip->rects) {
+            int x0 = std::max(rows.x0, r.x), ya = std::max(rows.y0, r.y);
+            int x1 = std::min(rows.x1, r.x + r.w), yb = std::min(rows.y1, r.y + r.h);
+            if (x1 > x0 && yb > ya) copyRows(to.pixels, scratch.data(), x0, ya, x1, yb);
+        }
     }
     return true;
 }
@@ -501,7 +539,8 @@ void Renderer::drawPixmanNow(pixman_image_t* src, int w, int h, Rect srcPx, Rect
                srcPx.maxX(), srcPx.maxY(), toPx, color, opFor(blend), tracking_ ? tracking_->clipFor(t) : nullptr);
 }
 
-void Renderer::drawTrianglesNow(const Texture* tex, const Vertex* v, size_t count, BlendFunc blend) {
+void Renderer::drawTrianglesNow(const Texture* tex, const Vertex* v, size_t count, BlendFunc blend,
+                                std::vector<std::pair<size_t, size_t>>* pieces) {
     Surface* t = target();
     if (!t || !t->pixman() || !v || count < 3) return;
     if (tex && !tex->pixman()) return;
@@ -555,6 +594,7 @@ void Renderer::drawTrianglesNow(const Texture* tex, const Vertex* v, size_t coun
     const size_t n = count / 3;
     size_t i = 0;
     while (i < n) {
+        const size_t start = i;
         Tri first = prepare(i);
         if (!first.ok) { ++i; continue; }
         // Neighbouring triangles that share one mapping and colour (a particle's quad)
@@ -567,6 +607,10 @@ void Renderer::drawTrianglesNow(const Texture* tex, const Vertex* v, size_t coun
             batch.push_back(next);
         }
         i = j;
+        if (pieces) {
+            pieces->push_back({start, j});
+            continue;
+        }
 
         if (tex && batch.size() == 2) {
             // Two halves of an upright rectangle of the texture: the quad path, which
@@ -693,9 +737,6 @@ PixelRect boundsOf(const Map& toPx, double x0, double y0, double x1, double y1, 
     return {ix0, iy0, ix1 - ix0, iy1 - iy0};
 }
 
-bool meets(const PixelRect& a, const PixelRect& b) {
-    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
-}
 
 void fillRects(yard::Surface& s, const std::vector<PixelRect>& rects, Color4B c) {
     auto mul = [](unsigned v, unsigned a) { return uint8_t((v * a + 127) / 255); };
@@ -819,29 +860,34 @@ void Renderer::drawTriangles(const Texture* tex, const Vertex* v, size_t count, 
         drawTrianglesNow(tex, v, count, blend);
         return;
     }
+    // One entry per piece the draw makes (a particle's quad, a mesh of one colour),
+    // so that a moving particle damages its own place only. Drawn alone, a piece
+    // is cut into the same piece again.
+    std::vector<std::pair<size_t, size_t>> pieces;
+    drawTrianglesNow(tex, v, count, blend, &pieces);
     const Map toPx(t->unitsToPixels());
-    double lx = 1e30, ly = 1e30, hx = -1e30, hy = -1e30;
-    for (size_t i = 0; i < count; ++i) {
-        double x, y;
-        toPx.apply(v[i].pos.x, v[i].pos.y, x, y);
-        if (!(std::isfinite(x) && std::isfinite(y))) continue;
-        lx = std::min(lx, x), hx = std::max(hx, x), ly = std::min(ly, y), hy = std::max(hy, y);
-    }
-    Command c;
-    c.kind = Command::Triangles;
-    c.tex = tex, c.blend = blend;
     Tracking& k = *tracking_;
-    c.firstVertex = k.vertices.size(), c.vertexCount = count;
-    if (hx >= lx && hy >= ly) c.box = boundsOf(Map(), lx, ly, hx, hy, t->width(), t->height());
-    k.vertices.insert(k.vertices.end(), v, v + count);
-    k.now.begin(c.box);
-    k.now.add(c.kind);
-    k.now.add(tex ? tex->id() : uint64_t(0));
-    k.now.add(blend);
-    k.now.add(count);
     static_assert(sizeof(Vertex) == 20, "vertices are compared as bytes");
-    k.now.add(v, count * sizeof(Vertex));
-    k.commands.push_back(c);
+    for (auto [from, to] : pieces) {
+        double lx = 1e30, ly = 1e30, hx = -1e30, hy = -1e30;
+        for (size_t i = from * 3; i < to * 3; ++i) {
+            double x, y;
+            toPx.apply(v[i].pos.x, v[i].pos.y, x, y);
+            lx = std::min(lx, x), hx = std::max(hx, x), ly = std::min(ly, y), hy = std::max(hy, y);
+        }
+        Command c;
+        c.kind = Command::Triangles;
+        c.tex = tex, c.blend = blend;
+        c.firstVertex = k.vertices.size(), c.vertexCount = (to - from) * 3;
+        c.box = boundsOf(Map(), lx, ly, hx, hy, t->width(), t->height());
+        k.vertices.insert(k.vertices.end(), v + from * 3, v + to * 3);
+        k.now.begin(c.box);
+        k.now.add(c.kind);
+        k.now.add(tex ? tex->id() : uint64_t(0));
+        k.now.add(blend);
+        k.now.add(v + from * 3, c.vertexCount * sizeof(Vertex));
+        k.commands.push_back(c);
+    }
 }
 
 void Renderer::fillRect(Rect localRect, const Affine& toTarget, Color4B color, BlendFunc blend) {
@@ -912,7 +958,7 @@ std::vector<PixelRect> Renderer::endFrame(bool full) {
     Surface* f = k.frame;
     std::vector<PixelRect> damage;
     if (!f) return damage;
-    // Draws while the frame is open but into it through another push stay recorded.
+    // A target left pushed during the frame goes with it.
     while (!targets_.empty() && targets_.back() != f) targets_.pop_back();
     popTarget();
     k.frame = nullptr;
@@ -927,24 +973,24 @@ std::vector<PixelRect> Renderer::endFrame(bool full) {
 
     if (!damage.empty()) {
         fillRects(*f, damage, k.background);
+        pixman_region32_t region;
         pushTarget(f);
         if (!whole) {
             std::vector<pixman_box32_t> boxes;
             for (const PixelRect& r : damage) boxes.push_back({r.x, r.y, r.x + r.w, r.y + r.h});
-            pixman_region32_t region;
             pixman_region32_init_rects(&region, boxes.data(), int(boxes.size()));
             pixman_image_set_clip_region32(f->pixman(), &region);
-            pixman_region32_fini(&region);
             k.clipRects = damage;
             k.clip = {&k.clipRects, &k.scratch};
             k.clipped = f;
         }
         for (const Command& c : k.commands) {
-            bool hit = whole;
-            for (size_t i = 0; i < damage.size() && !hit; ++i) hit = meets(c.box, damage[i]);
-            if (hit) replay(c);
+            const pixman_box32_t b{c.box.x, c.box.y, c.box.x + c.box.w, c.box.y + c.box.h};
+            if (whole || (!c.box.empty() && pixman_region32_contains_rectangle(&region, &b) != PIXMAN_REGION_OUT))
+                replay(c);
         }
         if (!whole) {
+            pixman_region32_fini(&region);
             pixman_image_set_clip_region32(f->pixman(), nullptr);
             k.clipped = nullptr;
         }

@@ -3,6 +3,7 @@
 // of the target, origin bottom-left, y up; the target maps them to its pixels.
 #pragma once
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "base/Math.h"
@@ -128,7 +129,9 @@ private:
                         Color4B color, BlendFunc blend, bool flipX, bool flipY);
     void drawPixmanNow(pixman_image_t* src, int w, int h, Rect srcPx, Rect localRect,
                        const Affine& toTarget, Color4B color, BlendFunc blend, bool flipX, bool flipY);
-    void drawTrianglesNow(const Texture* tex, const Vertex* v, size_t count, BlendFunc blend);
+    // With `pieces`, nothing is drawn: the runs of triangles drawn as one piece are listed.
+    void drawTrianglesNow(const Texture* tex, const Vertex* v, size_t count, BlendFunc blend,
+                          std::vector<std::pair<size_t, size_t>>* pieces = nullptr);
     void fillRectNow(Rect localRect, const Affine& toTarget, Color4B color, BlendFunc blend);
 
     std::vector<Surface*> targets_;

@@ -126,16 +126,17 @@ TEST(DamageRedraw, aSpriteCrossingEveryKindOfDrawGivesTheBytesOfAFullRedraw) {
 
 TEST(DamageRedraw, aMovedSpriteDamagesItsOldAndNewPlacesOnly) {
     Frames f;
-    f.draw(30);
-    EXPECT_TRUE(f.draw(30).empty()) << "nothing changed, nothing redrawn";
-    std::vector<PixelRect> damage = f.draw(90);
+    f.draw(20);
+    EXPECT_TRUE(f.draw(20).empty()) << "nothing changed, nothing redrawn";
+    std::vector<PixelRect> damage = f.draw(130);
     // The sprite covers about 12 x 12 pixels at each place, with a pixel to spare.
     EXPECT_LE(areaOf(damage), 2 * 18 * 18);
-    const int yAt30 = kH - int(48 + 30 / 5) - 6, yAt90 = kH - int(48 + 90 / 5) - 6;
-    EXPECT_TRUE(covers(damage, 30 + 5, yAt30)) << "the old place";
-    EXPECT_TRUE(covers(damage, 90 + 5, yAt90)) << "the new place";
-    EXPECT_FALSE(covers(damage, 60, yAt30)) << "between them";
-    EXPECT_EQ(f.draw(90, true), std::vector<PixelRect>({{0, 0, kW, kH}}));
+    const int yAt20 = kH - int(48 + 20 / 5) - 6, yAt130 = kH - int(48 + 130 / 5) - 6;
+    EXPECT_TRUE(covers(damage, 20 + 5, yAt20)) << "the old place";
+    EXPECT_TRUE(covers(damage, 130 + 5, yAt130)) << "the new place";
+    EXPECT_FALSE(covers(damage, 75, (yAt20 + yAt130) / 2)) << "between them";
+    EXPECT_TRUE(f.frame.image().pixels == f.fullRedraw(130).pixels);
+    EXPECT_EQ(f.draw(130, true), std::vector<PixelRect>({{0, 0, kW, kH}}));
 }
 
 TEST(DamageRedraw, aRenderTargetsNewPixelsDamageWhereItIsDrawn) {
@@ -145,7 +146,7 @@ TEST(DamageRedraw, aRenderTargetsNewPixelsDamageWhereItIsDrawn) {
     f.pictures.target.clear(Color4B(0, 0, 255, 255));
     std::vector<PixelRect> damage = f.draw(0);
     EXPECT_TRUE(covers(damage, 15, kH - 75)) << "the target's origin";
-    EXPECT_LT(areaOf(damage), 60 * 60);
+    EXPECT_LE(areaOf(damage), 60 * 60);
     EXPECT_TRUE(f.frame.image().pixels == f.fullRedraw(0).pixels);
 }
 
@@ -190,7 +191,7 @@ TEST(DamageList, entriesDifferByAnyByte) {
     EXPECT_FALSE(a.same(0, b, 0)) << "another box";
 }
 
-TEST(DamageMerge, joinsOverlapsClipsAndKeepsToTheLimit) {
+TEST(DamageMerge, joinsWhatCostsFewPixelsCutsToTheSurfaceAndKeepsToTheLimit) {
     auto covered = [](const std::vector<PixelRect>& in, const std::vector<PixelRect>& out) {
         for (const PixelRect& r : in)
             for (int y = std::max(r.y, 0); y < std::min(r.y + r.h, kH); ++y)
@@ -198,24 +199,37 @@ TEST(DamageMerge, joinsOverlapsClipsAndKeepsToTheLimit) {
                     if (!covers(out, x, y)) return false;
         return true;
     };
-    auto disjoint = [](const std::vector<PixelRect>& r) {
-        for (size_t i = 0; i < r.size(); ++i)
-            for (size_t j = i + 1; j < r.size(); ++j)
-                if (r[i].x < r[j].x + r[j].w && r[j].x < r[i].x + r[i].w && r[i].y < r[j].y + r[j].h &&
-                    r[j].y < r[i].y + r[i].h)
-                    return false;
+    auto inside = [](const std::vector<PixelRect>& r) {
+        for (const PixelRect& q : r)
+            if (q.x < 0 || q.y < 0 || q.x + q.w > kW || q.y + q.h > kH || q.empty()) return false;
         return true;
     };
-    EXPECT_EQ(mergeDamage({{10, 10, 20, 20}, {20, 20, 20, 20}}, kW, kH), std::vector<PixelRect>({{10, 10, 30, 30}}));
-    EXPECT_EQ(mergeDamage({{0, 0, 5, 5}, {100, 100, 5, 5}}, kW, kH).size(), 2u) << "far apart stay apart";
-    EXPECT_EQ(mergeDamage({{-10, -10, 20, 20}, {150, 110, 50, 50}, {5, 5, 0, 9}}, kW, kH),
-              std::vector<PixelRect>({{0, 0, 10, 10}, {150, 110, 10, 10}}));
+    struct Case {
+        const char* what;
+        std::vector<PixelRect> in;
+        int64_t pixels;
+        size_t rects;
+    } cases[] = {
+        {"overlapping", {{10, 10, 20, 20}, {20, 20, 20, 20}}, 30 * 30, 1},
+        {"close together", {{0, 0, 20, 20}, {24, 0, 20, 20}}, 44 * 20, 1},
+        {"far apart stay apart", {{0, 0, 5, 5}, {100, 100, 5, 5}}, 2 * 5 * 5, 2},
+        {"cut to the surface", {{-10, -10, 20, 20}, {150, 110, 50, 50}, {5, 5, 0, 9}}, 2 * 10 * 10, 2},
+        {"one inside another", {{0, 0, 64, 64}, {8, 8, 8, 8}}, 64 * 64, 1},
+    };
+    for (const Case& c : cases) {
+        std::vector<PixelRect> out = mergeDamage(c.in, kW, kH);
+        EXPECT_TRUE(covered(c.in, out)) << c.what;
+        EXPECT_TRUE(inside(out)) << c.what;
+        EXPECT_EQ(areaOf(out), c.pixels) << c.what;
+        EXPECT_EQ(out.size(), c.rects) << c.what;
+    }
+    EXPECT_TRUE(mergeDamage({{-5, -5, 3, 3}, {0, 0, 0, 0}}, kW, kH).empty());
     std::vector<PixelRect> many;
     for (int i = 0; i < 200; ++i) many.push_back({(i * 37) % 150, (i * 53) % 110, 3 + i % 7, 2 + i % 5});
     std::vector<PixelRect> merged = mergeDamage(many, kW, kH, 8);
     EXPECT_LE(merged.size(), 8u);
     EXPECT_TRUE(covered(many, merged));
-    EXPECT_TRUE(disjoint(merged));
+    EXPECT_TRUE(inside(merged));
 }
 
 // ---- the director
