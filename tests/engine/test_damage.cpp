@@ -45,7 +45,7 @@ Affine turned(float degrees, float scale, float x, float y) {
 
 struct Pictures {
     std::shared_ptr<Texture> big = patternTexture(60, 50), soft = patternTexture(20, 20, 160),
-                             small = patternTexture(10, 10);
+                             small = patternTexture(10, 10), huge = patternTexture(200, 150, 120);
     Surface target{24, 24, Rect(0, 0, 24, 24)};
     Pictures() {
         Renderer r;
@@ -61,6 +61,9 @@ struct Pictures {
 // over all of them.
 void drawScene(Renderer& r, const Pictures& p, float x) {
     const Color4B white(255, 255, 255, 255);
+    // A large turned picture: a few damaged rows of it are walked as in the whole.
+    r.drawTexture(*p.huge, Rect(0, 0, 200, 150), Rect(0, 0, 200, 150), turned(8, 0.93f, -12, -9), white,
+                  BlendFunc::normal());
     r.drawTexture(*p.big, Rect(0, 0, 60, 50), Rect(0, 0, 60, 50), turned(33, 1.7f, 60, 5),
                   Color4B(255, 200, 150, 210), BlendFunc::normal());
     r.drawTexture(*p.big, Rect(5, 5, 40, 30), Rect(0, 0, 40, 30), turned(0, 1.37f, 3, 40), white,
