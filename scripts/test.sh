@@ -14,4 +14,14 @@ done
 # The fuzz targets, each for 30 s (clang, build/fuzz; only they and what they link).
 echo "=== fuzz"
 fuzz/run.sh 30
+# ARM64: the release build cross-compiled (the test binaries and what they need, on
+# the release build's asset pack), its engine, skeleton and scene tests under
+# qemu-user; the preset leaves out the slowest scene tests (see CMakePresets.json).
+# FARM_ARM64=0 skips this stage.
+if [ "${FARM_ARM64:-1}" != 0 ]; then
+  echo "=== arm64"
+  cmake --preset arm64 >/dev/null
+  cmake --build --preset arm64 -j "$jobs"
+  ctest --preset arm64 -j "$jobs" --timeout 600
+fi
 echo "all tests passed"

@@ -30,5 +30,7 @@ bool blitTurnedScalar(const BlitPixels& src, const BlitPixels& dst, int x0, int 
 
 // The vector unit blitTurned() walks with on this processor ("AVX2", "NEON", ...).
 const char* turnedBlitTarget();
+// The vector units (Highway target bits) the walk is built for, this processor's or not.
+int64_t turnedBlitBuiltTargets();
 
 }  // namespace yard

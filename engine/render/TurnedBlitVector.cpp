@@ -176,6 +176,8 @@ HWY_EXPORT(WalkAny);
 
 void turnedRunVector(const TurnedRun& run, BlitOp op) { HWY_DYNAMIC_DISPATCH(WalkAny)(run, op); }
 
+int64_t turnedBlitBuiltTargets() { return HWY_TARGETS; }
+
 const char* turnedBlitTarget() {
     // The dispatch takes the best (lowest bit) of the targets built and supported.
     const int64_t targets = hwy::SupportedTargets() & HWY_TARGETS;

@@ -115,13 +115,17 @@ std::string firstDifference(uint32_t seed, int cases) {
     return "";
 }
 
-// Each vector unit the processor has, forced in turn, then the normal choice again.
+// Each vector unit the processor has and the walk is built for, forced in turn,
+// then the normal choice again.
 class EveryTarget : public ::testing::Test {
 protected:
     void TearDown() override { hwy::SetSupportedTargetsForTest(0); }
     template <class F>
     void forEachTarget(F f) {
-        for (int64_t target : hwy::SupportedAndGeneratedTargets()) {
+        const int64_t both = hwy::SupportedTargets() & turnedBlitBuiltTargets();
+        ASSERT_NE(both, 0);
+        for (int64_t rest = both; rest != 0; rest &= rest - 1) {
+            const int64_t target = rest & -rest;
             hwy::SetSupportedTargetsForTest(target);
             SCOPED_TRACE(hwy::TargetName(target));
             f(std::string(hwy::TargetName(target)));

@@ -112,10 +112,15 @@ struct FarmRun {
     std::string out, err;
 };
 
+// A cross build runs the binary through its emulator ("qemu-aarch64 -L ... ").
+#ifndef FARM_BINARY_RUNNER
+#define FARM_BINARY_RUNNER ""
+#endif
+
 // Runs `farm` with the arguments (each one quoted for the shell).
 inline FarmRun runFarm(const std::vector<std::string>& args, const std::string& workDir) {
     TempDir capture;
-    std::string cmd = "cd '" + workDir + "' && '" FARM_BINARY "'";
+    std::string cmd = "cd '" + workDir + "' && " FARM_BINARY_RUNNER "'" FARM_BINARY "'";
     for (const auto& a : args) cmd += " '" + a + "'";
     cmd += " >'" + (capture / "out") + "' 2>'" + (capture / "err") + "'";
     FarmRun r;
