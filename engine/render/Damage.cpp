@@ -159,4 +159,21 @@ std::vector<PixelRect> mergeDamage(std::vector<PixelRect> rects, int w, int h, s
     }
 }
 
+PixelRect damageBounds(const std::vector<PixelRect>& rects) {
+    PixelRect b;
+    for (const PixelRect& r : rects)
+        if (!r.empty()) b = b.empty() ? r : unite(b, r);
+    return b;
+}
+
+void copyRect(const uint8_t* from, int w, int h, PixelRect rect, uint8_t* to, size_t toStride) {
+    const int x0 = std::max(rect.x, 0), y0 = std::max(rect.y, 0);
+    const int x1 = int(std::min<int64_t>(int64_t(rect.x) + rect.w, w));
+    const int y1 = int(std::min<int64_t>(int64_t(rect.y) + rect.h, h));
+    if (!from || !to || rect.empty() || x1 <= x0 || y1 <= y0) return;
+    for (int y = y0; y < y1; ++y)
+        std::memcpy(to + size_t(y) * toStride + size_t(x0) * 4, from + (size_t(y) * size_t(w) + size_t(x0)) * 4,
+                    size_t(x1 - x0) * 4);
+}
+
 }  // namespace yard

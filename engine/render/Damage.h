@@ -51,4 +51,12 @@ std::vector<PixelRect> changedBoxes(const DrawList& before, const DrawList& afte
 // may overlap.
 std::vector<PixelRect> mergeDamage(std::vector<PixelRect> rects, int w, int h, size_t maxRects = 24);
 
+// The smallest rectangle holding all of `rects` (empty for none).
+PixelRect damageBounds(const std::vector<PixelRect>& rects);
+
+// Copies `rect` of a w × h picture of 4-byte pixels (rows `w * 4` bytes apart) into
+// a picture of the same pixels whose rows are `toStride` bytes apart (a window's
+// buffer). Only the rows and columns of `rect` inside the picture are touched.
+void copyRect(const uint8_t* from, int w, int h, PixelRect rect, uint8_t* to, size_t toStride);
+
 }  // namespace yard

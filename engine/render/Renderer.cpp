@@ -256,15 +256,12 @@ BlitPixels pixelsOf(pixman_image_t* img) {
 
 struct RenderClip {
     const std::vector<PixelRect>* rects = nullptr;
+    const pixman_region32_t* region = nullptr;   // their union
     std::vector<uint32_t>* scratch = nullptr;
 };
 
 namespace {
 using Clip = RenderClip;
-
-bool contains(const PixelRect& r, const Box& b) {
-    return b.x0 >= r.x && b.y0 >= r.y && b.x1 <= r.x + r.w && b.y1 <= r.y + r.h;
-}
 
 // Whether the walk borders its source for a box of `area` pixels, as blit() in
 // TurnedBlit.cpp decides. Its two walks round a row's start differently, so a band
@@ -277,10 +274,12 @@ bool walkBorders(int rw, int rh, int64_t area) {
 bool turnedBlitClipped(pixman_image_t* src, int rx0, int ry0, int rw, int rh, pixman_image_t* dst,
                        const Box& box, const Map& toSource, Color4B tint, pixman_op_t op, const Clip* clip) {
     const BlitPixels to = pixelsOf(dst);
-    bool inside = !clip;
-    if (clip)
-        for (const PixelRect& r : *clip->rects) inside = inside || contains(r, box);
-    if (inside || !to.pixels) return turnedBlit(src, rx0, ry0, rw, rh, dst, to, box, toSource, tint, op);
+    auto inClip = [&](const Box& b) {
+        pixman_box32_t pb{b.x0, b.y0, b.x1, b.y1};
+        return pixman_region32_contains_rectangle(const_cast<pixman_region32_t*>(clip->region), &pb) ==
+               PIXMAN_REGION_IN;
+    };
+    if (!clip || !to.pixels || inClip(box)) return turnedBlit(src, rx0, ry0, rw, rh, dst, to, box, toSource, tint, op);
 
     // Each row of the walk depends on the box's columns and on that row only: the
     // rows the clip meets are walked, over the box's whole width, into a copy of the
@@ -319,6 +318,11 @@ bool turnedBlitClipped(pixman_image_t* src, int rx0, int ry0, int rw, int rh, pi
     const BlitPixels copy{scratch.data(), to.stride, to.width, to.height};
     for (auto [y0, y1] : merged) {
         const Box rows{box.x0, y0, box.x1, y1};
+        if (inClip(rows)) {
+            // False comes from the picture and the mapping only, so from the first band if at all.
+            if (!turnedBlit(src, rx0, ry0, rw, rh, dst, to, rows, toSource, tint, op)) return false;
+            continue;
+        }
         copyRows(scratch.data(), to.pixels, rows.x0, rows.y0, rows.x1, rows.y1);
         if (!turnedBlit(src, rx0, ry0, rw, rh, dst, copy, rows, toSource, tint, op)) return false;
         for (const PixelRect& r : *clip->rects) {
@@ -720,6 +724,9 @@ void Renderer::fillRectNow(Rect localRect, const Affine& toTarget, Color4B color
 
 namespace {
 
+// Past this share of the frame (in tenths), the whole frame is redrawn.
+constexpr int64_t kWholeTenths = 6;
+
 // Every pixel a draw of this mapped rectangle may touch, with a pixel to spare.
 PixelRect boundsOf(const Map& toPx, double x0, double y0, double x1, double y1, int W, int H) {
     double px[4], py[4];
@@ -967,9 +974,15 @@ std::vector<PixelRect> Renderer::endFrame(bool full) {
         k.haveLast = false;
         return damage;
     }
-    const bool whole = full || !k.haveLast || k.lastId != f->id() || k.lastVersion != f->version();
-    if (whole) damage.push_back({0, 0, W, H});
-    else damage = mergeDamage(changedBoxes(k.last, k.now), W, H);
+    bool whole = full || !k.haveLast || k.lastId != f->id() || k.lastVersion != f->version();
+    if (!whole) {
+        damage = mergeDamage(changedBoxes(k.last, k.now), W, H);
+        // Most of the frame changed: cutting the draws up would cost more than it saves.
+        int64_t changed = 0;
+        for (const PixelRect& r : damage) changed += int64_t(r.w) * r.h;
+        whole = changed * 10 >= int64_t(W) * H * kWholeTenths;
+    }
+    if (whole) damage.assign(1, PixelRect{0, 0, W, H});
 
     if (!damage.empty()) {
         fillRects(*f, damage, k.background);
@@ -981,7 +994,7 @@ std::vector<PixelRect> Renderer::endFrame(bool full) {
             pixman_region32_init_rects(&region, boxes.data(), int(boxes.size()));
             pixman_image_set_clip_region32(f->pixman(), &region);
             k.clipRects = damage;
-            k.clip = {&k.clipRects, &k.scratch};
+            k.clip = {&k.clipRects, &region, &k.scratch};
             k.clipped = f;
         }
         for (const Command& c : k.commands) {

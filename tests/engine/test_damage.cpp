@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -233,6 +234,27 @@ TEST(DamageMerge, joinsWhatCostsFewPixelsCutsToTheSurfaceAndKeepsToTheLimit) {
     EXPECT_LE(merged.size(), 8u);
     EXPECT_TRUE(covered(many, merged));
     EXPECT_TRUE(inside(merged));
+}
+
+TEST(DamageUpload, onlyTheDamagedRectanglesReachTheWindowsBuffer) {
+    constexpr int w = 12, h = 9;
+    std::vector<uint8_t> frame(size_t(w) * h * 4);
+    for (size_t i = 0; i < frame.size(); ++i) frame[i] = uint8_t(i * 7 + 1);
+    const size_t stride = w * 4 + 16;   // a window buffer's rows may be longer
+    std::vector<uint8_t> window(stride * h, 0);
+    const std::vector<PixelRect> damage{{2, 1, 3, 2}, {10, 7, 5, 5}};   // the second runs off the picture
+    for (const PixelRect& r : damage) copyRect(frame.data(), w, h, r, window.data(), stride);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool damaged = covers(damage, x, y);
+            const uint8_t* got = window.data() + size_t(y) * stride + size_t(x) * 4;
+            const uint8_t* want = frame.data() + (size_t(y) * w + size_t(x)) * 4;
+            EXPECT_EQ(std::memcmp(got, want, 4) == 0, damaged) << x << ", " << y;
+        }
+    for (size_t y = 0; y < h; ++y)
+        for (size_t i = w * 4; i < stride; ++i) EXPECT_EQ(window[y * stride + i], 0) << "past the row's end";
+    EXPECT_EQ(damageBounds(damage), PixelRect({2, 1, 13, 11}));
+    EXPECT_TRUE(damageBounds({}).empty());
 }
 
 // ---- the director
