@@ -259,10 +259,15 @@ TEST_P(BrokenAssets, EachFileRemovedOrCutInHalf) {
             linesNaming[file + " " + how] = naming;
         }
     }
-    // Far more than a few lines about one file means a warning in a loop.
-    for (const auto& [what, lines] : linesNaming) EXPECT_LE(lines, 8u) << what << ": " << lines << " lines";
+    // One line, or two where two readers stand in a chain (a particle file and its
+    // picture); more means a warning repeated at every use.
+    for (const auto& [what, lines] : linesNaming) EXPECT_LE(lines, 3u) << what << ": " << lines << " lines";
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::printf("%s: %zu files read, %d broken plays, %.1f s\n", scene.c_str(), files.size(), tried, seconds);
+    auto most = std::max_element(linesNaming.begin(), linesNaming.end(),
+                                 [](const auto& a, const auto& b) { return a.second < b.second; });
+    std::printf("%s: %zu files read, %d broken plays, %.1f s; most warning lines about one file: %zu (%s)\n",
+                scene.c_str(), files.size(), tried, seconds, most == linesNaming.end() ? 0 : most->second,
+                most == linesNaming.end() ? "-" : most->first.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, BrokenAssets, testing::ValuesIn(registeredScenes()),
