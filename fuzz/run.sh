@@ -23,7 +23,9 @@ build=${FUZZ_BUILD:-$root/build/fuzz}
 pack=${FARM_PACK_DIR:-$root/build/pack}
 jobs=$(nproc 2>/dev/null || echo 2)
 
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+# -O1 with line tables only: quick to build, and crash reports still name file and line.
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Fuzz \
+  -DCMAKE_C_FLAGS_FUZZ="-O1 -gline-tables-only" -DCMAKE_CXX_FLAGS_FUZZ="-O1 -gline-tables-only" \
   -DFARM_FUZZ=ON -DFARM_SANITIZE=ON -DFARM_TESTS=OFF -DFARM_BENCH=OFF -DFARM_PACK_DIR="$pack" >/dev/null
 cmake --build "$build" --target fuzz_all -j "$jobs"
 
