@@ -45,9 +45,9 @@ struct Tally {
 
 // Forks kKills children that run `write(i)` for i = 1, 2, 3, ... (odd: the second
 // content, even: the first, which the file holds before) until killed; after each
-// kill `check` judges the file. The delays before the kill spread over the first
-// two and a half writes of a child, as long as they take here: a first child is
-// timed over four writes.
+// kill `check` judges the file. The delays before the kill, from the start of the
+// child's first write, spread over two and a half writes as long as they take
+// here: a first child is timed over four writes.
 Tally killWhileWriting(const std::function<void(long)>& write, const std::function<int()>& check) {
     write(2);   // the first content
     auto* state = static_cast<ChildState*>(
@@ -94,6 +94,10 @@ Tally killWhileWriting(const std::function<void(long)>& write, const std::functi
     for (int kill = 0; kill < kKills && !testing::Test::HasFailure(); ++kill) {
         pid_t child = startChild();
         if (child < 0) break;
+        // The delay counts from the child's first write: a fork takes its own while.
+        const auto forked = std::chrono::steady_clock::now();
+        while (!state->writing && !state->written && std::chrono::steady_clock::now() - forked < std::chrono::seconds(5))
+            std::this_thread::yield();
         std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
         stop(child);
         tally.midWrite += state->writing.load();
@@ -126,7 +130,7 @@ void fillStore(KeyValueStore& s, bool second) {
     s.setBool("musicOff", second);
     // Long enough that a write takes a while, and of different lengths so that a
     // cut-off file cannot pass for the other one.
-    s.setString("notes", std::string(second ? 90000 : 60000, second ? 'b' : 'a'));
+    s.setString("notes", std::string(second ? 36000 : 24000, second ? 'b' : 'a'));
 }
 
 TEST(InterruptedWrites, StoreFlushKilledLeavesOldOrNewStore) {
@@ -154,7 +158,7 @@ TEST(InterruptedWrites, StoreFlushKilledLeavesOldOrNewStore) {
         reader.open(path);
         EXPECT_TRUE(log.warnings().empty()) << log.warnings().front();
         const bool second = reader.getInt("launches") == 2;
-        EXPECT_EQ(reader.getString("notes").size(), second ? 90000u : 60000u);
+        EXPECT_EQ(reader.getString("notes").size(), second ? 36000u : 24000u);
         return bytes == contents[0] ? 1 : bytes == contents[1] ? 2 : 0;
     };
     expectMeaningful(killWhileWriting(write, check), "store flush");
@@ -166,7 +170,7 @@ TEST(InterruptedWrites, SharePictureSaveKilledLeavesOldOrNewPicture) {
     const std::string path = dir / "Image_Save.png";
     // Two pictures of noise (they do not pack small), of different sizes.
     std::mt19937 noise(7);
-    RenderTexture* pictures[2] = {RenderTexture::create(96, 72), RenderTexture::create(112, 84)};
+    RenderTexture* pictures[2] = {RenderTexture::create(64, 48), RenderTexture::create(80, 60)};
     std::string contents[2];
     for (int n = 0; n < 2; ++n) {
         ASSERT_NE(pictures[n], nullptr);
