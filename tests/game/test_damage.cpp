@@ -2,6 +2,7 @@
 // and of a monkey's visit to every registered scene, the frame drawn with damage
 // tracking must hold exactly the bytes of the same frame drawn in full.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -17,9 +18,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Monkey events per scene: enough to reach a scene's busy stages, few enough that
-// the sanitizer build compares every frame of them in reasonable time.
+// Every frame of every script and of a monkey's 60 events per scene are compared.
+// The sanitizer build, where a frame costs fifty times as much, compares the first
+// 5 s of each script and of a shorter monkey visit; then the director stops, and
+// the rest of the script passes without playing.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t kFrameBudget = 300;
+constexpr long long kMonkeyEvents = 15;
+#else
+constexpr size_t kFrameBudget = SIZE_MAX;
 constexpr long long kMonkeyEvents = 60;
+#endif
 
 std::vector<std::string> scriptNames() {
     std::vector<std::string> names;
@@ -72,6 +81,10 @@ protected:
     }
     void check() {
         yard::Director& d = yard::Director::shared();
+        if (framesCompared_ >= kFrameBudget) {
+            d.stopAnimation();
+            return;
+        }
         if (!d.isFrameDrawing()) d.drawFrame();
         ++framesCompared_;
         const yard::Surface& frame = d.frame();
