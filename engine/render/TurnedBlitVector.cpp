@@ -105,6 +105,8 @@ HWY_NOINLINE void WalkRun(const TurnedRun& r) {
             hn::Vec<decltype(d32)> tl, tr, bl, br;
             hn::LoadInterleaved2(d32, top + 2 * g, tl, tr);
             hn::LoadInterleaved2(d32, bottom + 2 * g, bl, br);
+            // Clear taps all round (the clear parts of a picture): nothing to draw.
+            if (hn::AllTrue(d32, hn::Eq(hn::Or(hn::Or(tl, tr), hn::Or(bl, br)), hn::Zero(d32)))) continue;
             const auto wide = [&](hn::Vec<decltype(d32)> t) { return hn::PromoteTo(d16, hn::BitCast(d8, t)); };
             const V16 wx = hn::ShiftRight<16 - kTurnedWeightBits>(u);
             const V16 wy = hn::ShiftRight<16 - kTurnedWeightBits>(v);
