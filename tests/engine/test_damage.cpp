@@ -122,7 +122,9 @@ TEST(DamageRedraw, aSpriteCrossingEveryKindOfDrawGivesTheBytesOfAFullRedraw) {
     EXPECT_EQ(f.draw(-20), std::vector<PixelRect>({{0, 0, kW, kH}}));   // the first frame: all
     for (float x = -16.3f; x < kW + 10; x += 3.7f) {
         std::vector<PixelRect> damage = f.draw(x);
-        if (x > 0 && x < kW) ASSERT_FALSE(damage.empty()) << "x " << x;
+        if (x > 0 && x < kW) {
+            ASSERT_FALSE(damage.empty()) << "x " << x;
+        }
         EXPECT_LT(areaOf(damage), kW * kH / 8) << "x " << x;
         ASSERT_TRUE(f.frame.image().pixels == f.fullRedraw(x).pixels) << "sprite at x " << x;
     }

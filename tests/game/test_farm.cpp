@@ -596,7 +596,9 @@ void Farm::playThrough(yard::Size size) {
         Value after = dump();
         EXPECT_EQ(stripsOf(after["root"], strip)["percent"].number(), 100);
         // Lifted after the middle and the top strips, the cow idles there.
-        if (leg > 0) EXPECT_EQ(nodeWithFile(after["root"], "Farm_Cow.json")["tracks"]["1"].string(), "Idle_EB");
+        if (leg > 0) {
+            EXPECT_EQ(nodeWithFile(after["root"], "Farm_Cow.json")["tracks"]["1"].string(), "Idle_EB");
+        }
     }
     run("wait 0.6\n");
     shot("06_seed_bag_in");

@@ -288,7 +288,9 @@ TEST_F(Horse, ABinnedLeafStaysAndTheEighthStartsTheBrushAfter1_2Seconds) {
     EXPECT_EQ(scene->horse()->playingTracks().at(0).second, "Tap");
     while (gameTime() < eighthAt + 1.2 - 1e-9) {
         frames(1);
-        if (gameTime() < eighthAt + 1.2 - 1e-9) ASSERT_EQ(scene->tool(Horse_Clining::kBrush)->getPosition(), brushStart);
+        if (gameTime() < eighthAt + 1.2 - 1e-9) {
+            ASSERT_EQ(scene->tool(Horse_Clining::kBrush)->getPosition(), brushStart);
+        }
     }
     frames(1);
     EXPECT_LT(scene->tool(Horse_Clining::kBrush)->getPositionX(), brushStart.x);

@@ -124,7 +124,9 @@ TEST_F(Monkey, TheSameSeedPlaysTheSameGame) {
         // The events, without the closing note (which names the memory it saw).
         std::string script = readFile(o.replayFile);
         script = script.substr(0, script.rfind("# the monkey stopped here"));
-        if (run) EXPECT_EQ(script, first);
+        if (run) {
+            EXPECT_EQ(script, first);
+        }
         first = script;
     }
 }

@@ -152,7 +152,9 @@ TEST(DesktopHost, ThePanelsMenuButtonAsksTheLeaveQuestionAndLockedModeWaitsForAG
         host.openKeyBackDialog();
         host.showExitDialog();
         EXPECT_EQ(questions.size(), locked ? 0u : 2u) << locked;
-        if (!locked) EXPECT_EQ(questions[0], questions[1]);
+        if (!locked) {
+            EXPECT_EQ(questions[0], questions[1]);
+        }
         // The grown-up's hold always asks.
         host.askToLeave();
         EXPECT_EQ(quits, locked ? 1 : 3) << locked;
