@@ -25,6 +25,7 @@ through ctypes on the system's libX11 and libXtst.
 import array
 import ctypes
 import glob
+import json
 import math
 import os
 import shutil
@@ -310,6 +311,32 @@ def stop(proc, seconds=20):
         fail("the player did not quit within %d s of being asked" % seconds)
 
 
+def replay_recording(farm, record, writable, out, tail, dump, what):
+    """Replays a recorded session headless with the command line it names, plus the
+    script lines `tail` and a final dump; the scene the dump shows."""
+    script = read(record)
+    replay = next(l for l in script.splitlines() if l.startswith("# farm "))[2:].split()
+    with open(record, "a") as f:
+        f.write(tail + "dump %s\n" % dump)
+    r = subprocess.run([farm] + replay[1:] + ["--writable", writable, "--out", out], capture_output=True,
+                       text=True)
+    if r.returncode != 0:
+        fail("%s does not replay: %s" % (what, r.stderr))
+    with open(os.path.join(out, dump)) as f:
+        return json.load(f)["scene"]
+
+
+def answer_yes(x, box, proc, what):
+    """Answers yes in the player's question; the player's exit status."""
+    time.sleep(0.3)
+    x.key(box, b"Return")
+    try:
+        return proc.wait(timeout=20)
+    except subprocess.TimeoutExpired:
+        stop(proc)
+        fail("yes to %s did not quit" % what)
+
+
 def near(a, b, tolerance=12):
     return all(abs(p - q) <= tolerance for p, q in zip(a, b))
 
@@ -393,13 +420,7 @@ def mode_window(farm, out):
             time.sleep(0.1)
         if box is not None:
             print("exit dialog shown; answering yes")
-            time.sleep(0.3)
-            x.key(box, b"Return")
-            try:
-                status = proc.wait(timeout=20)
-            except subprocess.TimeoutExpired:
-                status = stop(proc)
-                fail("the player did not quit after yes in the exit dialog")
+            status = answer_yes(x, box, proc, "the exit dialog")
         else:
             print("no exit dialog (the first scene does not ask for one); asking the player to quit")
             status = stop(proc)
@@ -432,13 +453,7 @@ def mode_window(farm, out):
     print("recorded: " + "; ".join(lines))
 
     # The recording replays headless, with the command line it names.
-    replay = next(l for l in script.splitlines() if l.startswith("# farm "))[2:].split()
-    with open(record, "a") as f:
-        f.write("dump replay.json\n")
-    r = subprocess.run([farm] + replay[1:] + ["--writable", writable, "--out", out], capture_output=True,
-                       text=True)
-    if r.returncode != 0:
-        fail("the recorded script does not replay: " + r.stderr)
+    replay_recording(farm, record, writable, out, "", "replay.json", "the recorded script")
     print("the recorded script replays headless")
 
 
@@ -656,17 +671,8 @@ def mode_viewport(farm, out):
             downs = [l for l in script.splitlines() if l.startswith("down ")]
             if len(downs) != 1:
                 fail("%s: expected the one click inside the picture to arrive as a touch:\n%s" % (tag, script))
-            replay = next(l for l in script.splitlines() if l.startswith("# farm "))[2:].split()
-            dump = "replay_%s.json" % tag
-            with open(record, "a") as f:
-                f.write("wait 2\ndump %s\n" % dump)
-            r = subprocess.run([farm] + replay[1:] + ["--writable", writable, "--out", out], capture_output=True,
-                               text=True)
-            if r.returncode != 0:
-                fail("%s: the recording does not replay: %s" % (tag, r.stderr))
-            import json
-            with open(os.path.join(out, dump)) as f:
-                scene = json.load(f)["scene"]
+            scene = replay_recording(farm, record, writable, out, "wait 2\n", "replay_%s.json" % tag,
+                                     "%s: the recording" % tag)
             if scene != "LevelScreen":
                 fail("%s: the click on the play button (%s) led to %s, not the level board" % (tag, downs[0], scene))
             print("%s: viewport %dx%d at (%d, %d), square drawn %dx%d, the play button opens the board" %
@@ -717,13 +723,7 @@ def mode_locked(farm, out):
         if box is None:
             stop(proc)
             fail("holding Escape for three seconds did not ask to leave")
-        time.sleep(0.3)
-        x.key(box, b"Return")
-        try:
-            status = proc.wait(timeout=20)
-        except subprocess.TimeoutExpired:
-            stop(proc)
-            fail("yes to the grown-up's question did not quit")
+        status = answer_yes(x, box, proc, "the grown-up's question")
         err.close()
         log = read(os.path.join(out, "farm.err"))
         if status != 0:
@@ -747,16 +747,7 @@ def mode_locked(farm, out):
         err.close()
         if status != 0:
             fail("status %d:\n%s" % (status, read(os.path.join(out, "farm.err"))))
-    script = read(record)
-    replay = next(l for l in script.splitlines() if l.startswith("# farm "))[2:].split()
-    with open(record, "a") as f:
-        f.write("wait 0.5\ndump locked.json\n")
-    r = subprocess.run([farm] + replay[1:] + ["--writable", writable, "--out", out], capture_output=True, text=True)
-    if r.returncode != 0:
-        fail("the locked session does not replay: " + r.stderr)
-    import json
-    with open(os.path.join(out, "locked.json")) as f:
-        scene = json.load(f)["scene"]
+    scene = replay_recording(farm, record, writable, out, "wait 0.5\n", "locked.json", "the locked session")
     if scene != "LevelScreen":
         fail("a quick Back in a locked activity led to %s, not the level board" % scene)
     print("locked: Back inside an activity still leads to the level board")
