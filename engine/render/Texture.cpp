@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
+#include <vector>
 
 #include "base/Log.h"
 #include "io/FileUtils.h"
@@ -60,12 +62,64 @@ uint8_t Texture::alphaAt(int x, int y) const {
 }
 
 TextureCache& TextureCache::shared() {
-    static TextureCache cache;
-    return cache;
+    // Never destroyed: textures handed out may be let go after this function's statics
+    // are gone at process exit, and letting go calls back into the cache.
+    static TextureCache* cache = new TextureCache;
+    return *cache;
+}
+
+// The deleter of what the cache hands out: it keeps the texture alive while any user
+// holds it, and when the last one lets go, the cache may drop it to stay in its bound.
+struct TextureCache::LastUserGone {
+    std::shared_ptr<Texture> own;
+    std::string key;
+    void operator()(Texture*) {
+        const Texture* tex = own.get();
+        own.reset();
+        TextureCache::shared().letGo(key, tex);
+    }
+};
+
+std::shared_ptr<Texture> TextureCache::handOut(const std::string& key, Entry& e) {
+    e.lastUse = ++clock_;
+    if (auto users = e.users.lock()) return users;
+    std::shared_ptr<Texture> users(e.own.get(), LastUserGone{e.own, key});
+    e.users = users;
+    return users;
+}
+
+void TextureCache::letGo(const std::string& key, const Texture* tex) {
+    // In use until now counts as used now: a scene's pictures go after older ones.
+    if (Entry* e = find(key); e && e->own.get() == tex) e->lastUse = ++clock_;
+    trim();
+}
+
+TextureCache::Entry* TextureCache::find(const std::string& key) {
+    auto it = byKey_.find(key);
+    return it == byKey_.end() ? nullptr : &it->second;
+}
+
+std::shared_ptr<Texture> TextureCache::insert(const std::string& key, std::shared_ptr<Texture> tex) {
+    erase(key);   // a texture added again under its key replaces the old one
+    Entry& e = byKey_[key];
+    e.bytes = size_t(tex->width()) * size_t(tex->height()) * 4;
+    e.own = std::move(tex);
+    held_ += e.bytes;
+    auto users = handOut(key, e);
+    trim();
+    return users;
+}
+
+void TextureCache::erase(const std::string& key) {
+    auto it = byKey_.find(key);
+    if (it == byKey_.end()) return;
+    held_ -= it->second.bytes;
+    byKey_.erase(it);
 }
 
 std::shared_ptr<Texture> TextureCache::load(const std::string& name) {
-    if (auto it = byKey_.find(name); it != byKey_.end()) return it->second;
+    if (Entry* e = find(name)) return handOut(name, *e);
+    if (auto it = pathOf_.find(name); it != pathOf_.end()) return loadPath(it->second);
     if (failed_.count(name)) return nullptr;
     std::string path = FileUtils::shared().fullPath(name);
     if (path.empty()) {
@@ -75,14 +129,14 @@ std::shared_ptr<Texture> TextureCache::load(const std::string& name) {
     }
     auto tex = loadPath(path);
     if (tex)
-        byKey_[name] = tex;
+        pathOf_[name] = path;
     else
         failed_[name] = true;   // loadPath has warned, naming the file
     return tex;
 }
 
 std::shared_ptr<Texture> TextureCache::loadPath(const std::string& path) {
-    if (auto it = byKey_.find(path); it != byKey_.end()) return it->second;
+    if (Entry* e = find(path)) return handOut(path, *e);
     if (failed_.count(path)) return nullptr;
     auto bytes = FileUtils::shared().readFile(path);
     if (!bytes) {
@@ -97,9 +151,7 @@ std::shared_ptr<Texture> TextureCache::loadPath(const std::string& path) {
         return nullptr;
     }
     ++decodes_;
-    auto tex = std::make_shared<Texture>(std::move(*image), path);
-    byKey_[path] = tex;
-    return tex;
+    return insert(path, std::make_shared<Texture>(std::move(*image), path));
 }
 
 std::shared_ptr<Texture> TextureCache::add(const std::string& key, Image image) {
@@ -107,15 +159,38 @@ std::shared_ptr<Texture> TextureCache::add(const std::string& key, Image image) 
         logWarning("picture %s: empty image", key.c_str());
         return nullptr;
     }
-    auto tex = std::make_shared<Texture>(std::move(image), key);
-    byKey_[key] = tex;
     failed_.erase(key);
-    return tex;
+    return insert(key, std::make_shared<Texture>(std::move(image), key));
 }
 
 void TextureCache::clear() {
     byKey_.clear();
+    pathOf_.clear();
     failed_.clear();
+    held_ = 0;
+}
+
+void TextureCache::setByteBound(size_t bytes) {
+    bound_ = bytes;
+    trim();
+}
+
+void TextureCache::trim() {
+    if (trimming_ || held_ <= bound_) return;
+    trimming_ = true;
+    std::vector<std::pair<uint64_t, const std::string*>> unused;
+    for (auto& [key, e] : byKey_)
+        if (e.users.expired()) unused.push_back({e.lastUse, &key});
+    std::sort(unused.begin(), unused.end());
+    std::vector<std::string> drop;
+    size_t held = held_;
+    for (auto& [use, key] : unused) {
+        if (held <= bound_) break;
+        held -= byKey_.find(*key)->second.bytes;
+        drop.push_back(*key);
+    }
+    for (const std::string& key : drop) erase(key);
+    trimming_ = false;
 }
 
 }  // namespace yard
