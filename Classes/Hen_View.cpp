@@ -140,7 +140,7 @@ bool Hen_View::isBusy(int n) const { return hens_[n]->getNumberOfRunningActions(
 // ---- feeding
 
 void Hen_View::Hen_Think() {
-    AudioEngine::shared().stopEffect(eatSound_);
+    eatSound_.stop();
     hungryHen_ = int(Random::shared().next() % 3) + 1;
     const int n = hungryHen_;
     const float t = kBubbleAt[n].distance({567, 447}) * 0.3f / 100;
@@ -169,7 +169,7 @@ void Hen_View::idleHen(int n) {
         nextOffered_ = true;
         nextButton_->runAction(pulseForever());
     }
-    AudioEngine::shared().stopEffect(eatSound_);
+    eatSound_.stop();
     grain_->setVisible(true);
 
     SkeletonNode* hen = hens_[n];
@@ -189,8 +189,8 @@ void Hen_View::eat(int n) {
     SkeletonNode* hen = hens_[n];
     addBurst(this, "Hen_Eat.plist", kEatParticlesAt[n], 10);
     ++fedCount_;
-    AudioEngine::shared().stopEffect(eatSound_);
-    eatSound_ = playEffect("eat1.mp3", true);
+    eatSound_.stop();
+    eatSound_.start("eat1.mp3");
     hen->clearTracks();
     hen->addAnimation(0, "Eat", false);
     sendGrainHome(true);
@@ -308,7 +308,7 @@ void Hen_View::onExit() {
     ActivityFrame::onExit();
     // Only a hen's idle or the next thought stops the loop otherwise, and neither
     // comes once the scene has gone.
-    AudioEngine::shared().stopEffect(eatSound_);
+    eatSound_.stop();
 }
 
 // ---- the egg stage

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ActivityFrame.h"
+#include "ToolStage.h"
 
 class Hen_View : public ActivityScene<Hen_View> {
 public:
@@ -99,7 +100,7 @@ private:
     yard::Vec2 grainStart_;
     float fillTarget_ = 0;                // where the running gain of the bar ends
     int fedCount_ = 0;
-    unsigned eatSound_ = 0;
+    LoopSound eatSound_;   // the munching "eat1.mp3"
     int carryMode_ = 0;
     bool eggsStarted_ = false;
     bool nextOffered_ = false;            // the feeding's next button is pulsing

@@ -105,7 +105,7 @@ void Rebbit_Eat::Rabbit_jump() {
 }
 
 void Rebbit_Eat::Idel() {
-    AudioEngine::shared().stopEffect(eatSound_);
+    eatSound_.stop();
     queueIdle(rabbit_, 5000, 0, 3);
 }
 
@@ -156,8 +156,8 @@ void Rebbit_Eat::Blast() {
     rabbit_->clearTracks();
     // A catch before the last meal's idle came would otherwise lose that loop's id
     // and leave it munching for good.
-    AudioEngine::shared().stopEffect(eatSound_);
-    eatSound_ = playEffect("eat1.mp3", true);
+    eatSound_.stop();
+    eatSound_.start("eat1.mp3");
     rabbit_->addAnimation(0, "Eat", false);
 
     unschedule("Blast");
@@ -196,5 +196,5 @@ void Rebbit_Eat::onExit() {
     ActivityFrame::onExit();
     // Only the rabbit's idle stops the loop otherwise, and that never comes once the
     // scene has gone.
-    AudioEngine::shared().stopEffect(eatSound_);
+    eatSound_.stop();
 }

@@ -4,6 +4,7 @@
 // caught and eaten. Ten carrots fill the bar and end with the celebration.
 #pragma once
 #include "ActivityFrame.h"
+#include "ToolStage.h"
 
 namespace yard { class Label; }
 
@@ -59,7 +60,7 @@ private:
     int eaten_ = 0;
     unsigned char held_ = 0;
     yard::Sprite* sky_ = nullptr;
-    unsigned eatSound_ = 0;
+    LoopSound eatSound_;   // the munching "eat1.mp3"
     float rabbitX_ = 0;
     yard::ProgressBar* progressBar_ = nullptr;
 };
