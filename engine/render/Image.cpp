@@ -1,8 +1,10 @@
 #include "render/Image.h"
 
 #include <spng.h>
+#include <zlib.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace yard {
@@ -25,7 +27,35 @@ inline uint8_t mulDiv255(unsigned a, unsigned b) {
     return uint8_t((t + (t >> 8)) >> 8);
 }
 
+uint32_t bigEndian32(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
 }  // namespace
+
+std::optional<PngHeader> readPngHeader(const void* data, size_t size) {
+    // Signature (8), then the header chunk: length (4), "IHDR", 13 bytes, checksum (4).
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (!data || size < 33) return std::nullopt;
+    const auto* p = static_cast<const uint8_t*>(data);
+    if (std::memcmp(p, kSignature, 8) != 0) return std::nullopt;
+    if (bigEndian32(p + 8) != 13 || std::memcmp(p + 12, "IHDR", 4) != 0) return std::nullopt;
+    const uint8_t* ihdr = p + 16;
+    if (uint32_t(crc32(0L, p + 12, 17)) != bigEndian32(p + 29)) return std::nullopt;
+    uint32_t w = bigEndian32(ihdr), h = bigEndian32(ihdr + 4);
+    if (w == 0 || h == 0 || w > kMaxImageSide || h > kMaxImageSide) return std::nullopt;
+    const unsigned depth = ihdr[8], colour = ihdr[9];
+    bool known = false;
+    switch (colour) {
+    case 0: known = depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16; break;
+    case 3: known = depth == 1 || depth == 2 || depth == 4 || depth == 8; break;
+    case 2: case 4: case 6: known = depth == 8 || depth == 16; break;
+    default: break;
+    }
+    // Compression and filter method 0 are the only ones there are; interlace 0 or 1.
+    if (!known || ihdr[10] != 0 || ihdr[11] != 0 || ihdr[12] > 1) return std::nullopt;
+    return PngHeader{int(w), int(h)};
+}
 
 std::optional<Image> decodePng(const void* data, size_t size) {
     if (!data || size == 0) return std::nullopt;

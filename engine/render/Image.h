@@ -16,7 +16,16 @@ struct Image {
     const uint8_t* row(int y) const { return pixels.data() + size_t(y) * size_t(width) * 4; }
 };
 
+// What a PNG's header chunk says, read without decoding anything.
+struct PngHeader {
+    int width = 0, height = 0;
+};
+// Checks the signature and the header chunk (its checksum, a known colour type and bit
+// depth, sides within what decodePng accepts); nullopt when any of it is wrong. Good
+// header, bad data is only found by decoding.
+std::optional<PngHeader> readPngHeader(const void* data, size_t size);
 // Decodes PNG bytes (any colour type) to premultiplied RGBA8; nullopt on bad data.
+// Safe to call from any thread.
 std::optional<Image> decodePng(const void* data, size_t size);
 // Encodes premultiplied RGBA8 as a straight-alpha RGBA PNG.
 std::optional<std::string> encodePng(const Image& image);

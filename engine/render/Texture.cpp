@@ -4,59 +4,130 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <utility>
 #include <vector>
 
 #include "base/Log.h"
 #include "io/FileUtils.h"
+#include "render/DecodePool.h"
 #include "render/PixelFormat.h"
 
 namespace yard {
 
 namespace {
 std::atomic<uint64_t> gTextureIds{0};
+
+// The first pixel of the row, from the left, whose alpha is not 0; -1 for none. Two
+// pixels at a time: clear rows are most of a scenery layer.
+int firstVisible(const uint8_t* row, int width) {
+    static const uint64_t kAlphas = [] {
+        const uint8_t bytes[8] = {0, 0, 0, 0xff, 0, 0, 0, 0xff};
+        uint64_t m;
+        std::memcpy(&m, bytes, 8);
+        return m;
+    }();
+    int x = 0;
+    for (; x + 2 <= width; x += 2) {
+        uint64_t two;
+        std::memcpy(&two, row + size_t(x) * 4, 8);
+        if (two & kAlphas) break;
+    }
+    for (; x < width; ++x)
+        if (row[size_t(x) * 4 + 3]) return x;
+    return -1;
 }
 
-Texture::Texture(Image image, std::string name)
-    : image_(std::move(image)), name_(std::move(name)), id_(++gTextureIds) {
-    if (image_.empty() || image_.pixels.size() != size_t(image_.width) * size_t(image_.height) * 4) {
-        image_ = Image{};
-        return;
-    }
-    pix_ = pixman_image_create_bits(kPixmanRGBA, image_.width, image_.height,
-                                    reinterpret_cast<uint32_t*>(image_.pixels.data()),
-                                    image_.width * 4);
-
-    // Scenery layers are mostly clear; the margin keeps filtering at the cut exact.
-    int x0 = image_.width, y0 = image_.height, x1 = -1, y1 = -1;
-    for (int y = 0; y < image_.height; ++y) {
-        const uint8_t* row = image_.row(y);
-        int first = -1, last = -1;
-        for (int x = 0; x < image_.width; ++x)
-            if (row[size_t(x) * 4 + 3]) {
-                if (first < 0) first = x;
-                last = x;
-            }
+// Scenery layers are mostly clear; the margin keeps filtering at the cut exact.
+Rect visibleRectOf(const Image& image) {
+    int x0 = image.width, y0 = image.height, x1 = -1, y1 = -1;
+    for (int y = 0; y < image.height; ++y) {
+        const uint8_t* row = image.row(y);
+        int first = firstVisible(row, image.width);
         if (first < 0) continue;
+        int last = image.width - 1;
+        while (!row[size_t(last) * 4 + 3]) --last;
         y0 = std::min(y0, y);
         y1 = y;
         x0 = std::min(x0, first);
         x1 = std::max(x1, last);
     }
-    if (x1 >= 0) {
-        x0 = std::max(x0 - 1, 0);
-        y0 = std::max(y0 - 1, 0);
-        x1 = std::min(x1 + 2, image_.width);
-        y1 = std::min(y1 + 2, image_.height);
-        visible_ = Rect(float(x0), float(y0), float(x1 - x0), float(y1 - y0));
-    }
+    if (x1 < 0) return Rect();
+    x0 = std::max(x0 - 1, 0);
+    y0 = std::max(y0 - 1, 0);
+    x1 = std::min(x1 + 2, image.width);
+    y1 = std::min(y1 + 2, image.height);
+    return Rect(float(x0), float(y0), float(x1 - x0), float(y1 - y0));
 }
 
+bool wellFormed(const Image& image) {
+    return !image.empty() && image.pixels.size() == size_t(image.width) * size_t(image.height) * 4;
+}
+
+}  // namespace
+
+// One file's decode: the bytes in, the pixels and their visible rectangle out. Owned
+// jointly by the texture and the pool's queue, so either may let go first.
+struct PictureDecode final : PoolJob {
+    std::string bytes;
+    int width = 0, height = 0;   // from the header: the data must agree
+    Image image;
+    Rect visible;
+    bool ok = false;
+
+    void run() override {
+        auto decoded = decodePng(bytes.data(), bytes.size());
+        std::string().swap(bytes);
+        if (!decoded || decoded->width != width || decoded->height != height || !wellFormed(*decoded)) return;
+        image = std::move(*decoded);
+        visible = visibleRectOf(image);
+        ok = true;
+    }
+};
+
+Texture::Texture(Image image, std::string name) : name_(std::move(name)), id_(++gTextureIds) {
+    if (!wellFormed(image)) return;
+    width_ = image.width;
+    height_ = image.height;
+    Rect visible = visibleRectOf(image);
+    adopt(std::move(image), visible);
+}
+
+Texture::Texture(std::shared_ptr<PictureDecode> decode, int width, int height, std::string name)
+    : decode_(std::move(decode)), width_(width), height_(height), name_(std::move(name)), id_(++gTextureIds) {}
+
 Texture::~Texture() {
+    // A decode nobody has started is given up; one under way finishes into its own
+    // memory, which the worker lets go of.
+    if (decode_) decode_->cancel();
     if (pix_) pixman_image_unref(pix_);
 }
 
+void Texture::adopt(Image image, Rect visible) const {
+    image_ = std::move(image);
+    visible_ = visible;
+    pix_ = pixman_image_create_bits(kPixmanRGBA, image_.width, image_.height,
+                                    reinterpret_cast<uint32_t*>(image_.pixels.data()), image_.width * 4);
+}
+
+void Texture::finishDecode() const {
+    std::shared_ptr<PictureDecode> decode = std::move(decode_);
+    decode->finish();
+    if (decode->ok) {
+        adopt(std::move(decode->image), decode->visible);
+        return;
+    }
+    // The header was fine, the data not: a clear picture of the promised size.
+    Image clear;
+    clear.width = width_;
+    clear.height = height_;
+    clear.pixels.assign(size_t(width_) * size_t(height_) * 4, 0);
+    adopt(std::move(clear), Rect());
+    TextureCache::shared().warnUnreadable(name_);
+}
+
 uint8_t Texture::alphaAt(int x, int y) const {
+    ready();
     if (x < 0 || y < 0 || x >= image_.width || y >= image_.height) return 0;
     return image_.row(y)[size_t(x) * 4 + 3];
 }
@@ -144,14 +215,34 @@ std::shared_ptr<Texture> TextureCache::loadPath(const std::string& path) {
         failed_[path] = true;
         return nullptr;
     }
-    auto image = decodePng(bytes->data(), bytes->size());
-    if (!image) {
+    auto header = readPngHeader(bytes->data(), bytes->size());
+    if (!header) {
         logWarning("picture %s: not a readable PNG", path.c_str());
         failed_[path] = true;
         return nullptr;
     }
     ++decodes_;
-    return insert(path, std::make_shared<Texture>(std::move(*image), path));
+    auto decode = std::make_shared<PictureDecode>();
+    decode->bytes = std::move(*bytes);
+    decode->width = header->width;
+    decode->height = header->height;
+    auto tex = std::make_shared<Texture>(decode, header->width, header->height, path);
+    pending_.push_back(tex);
+    DecodePool::shared().submit(std::move(decode));
+    return insert(path, std::move(tex));
+}
+
+void TextureCache::settle() {
+    // Finishing may warn, and a warning's sink may load: take the list as it is now.
+    while (!pending_.empty()) {
+        std::vector<std::shared_ptr<Texture>> pending;
+        pending.swap(pending_);
+        for (auto& tex : pending) tex->ready();
+    }
+}
+
+void TextureCache::warnUnreadable(const std::string& path) {
+    if (unreadable_.insert(path).second) logWarning("picture %s: not a readable PNG", path.c_str());
 }
 
 std::shared_ptr<Texture> TextureCache::add(const std::string& key, Image image) {
@@ -167,6 +258,8 @@ void TextureCache::clear() {
     byKey_.clear();
     pathOf_.clear();
     failed_.clear();
+    unreadable_.clear();
+    pending_.clear();
     held_ = 0;
 }
 

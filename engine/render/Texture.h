@@ -1,9 +1,17 @@
-// A picture ready for drawing, and the process-wide cache that keeps decoded pictures
-// within a memory bound. A missing or bad file gives nullptr and one warning naming it.
+// A picture for drawing, and the process-wide cache that keeps decoded pictures within
+// a memory bound. A missing file or one whose header is bad gives nullptr and one
+// warning naming it.
+//
+// Files are decoded on the decode pool's workers: a texture loaded from a file knows
+// its size at once, and anything that needs its pixels (image(), alphaAt(),
+// visibleRect(), pixman()) waits for them, or decodes them itself if no worker has
+// started yet. The director settles every pending decode at the end of each step.
 #pragma once
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "base/Math.h"
 #include "render/Image.h"
@@ -12,33 +20,61 @@ typedef union pixman_image pixman_image_t;
 
 namespace yard {
 
+struct PictureDecode;
+
 class Texture {
 public:
     explicit Texture(Image image, std::string name = "");
+    // A picture whose pixels `decode` is making; its size is known from the header.
+    Texture(std::shared_ptr<PictureDecode> decode, int width, int height, std::string name);
     ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
-    int width() const { return image_.width; }
-    int height() const { return image_.height; }
-    Size size() const { return Size(float(image_.width), float(image_.height)); }
-    const Image& image() const { return image_; }
+    // Never wait for the pixels.
+    int width() const { return width_; }
+    int height() const { return height_; }
+    Size size() const { return Size(float(width_), float(height_)); }
     const std::string& name() const { return name_; }
     // No other texture of the process has this number (frames tell pictures apart by it).
     uint64_t id() const { return id_; }
+    // Whether the pixels are here (false while a decode is pending).
+    bool isReady() const { return !decode_; }
+
+    // Wait for the pixels (main thread only, as drawing is).
+    const Image& image() const {
+        ready();
+        return image_;
+    }
     // Premultiplied alpha of the pixel at (x, y), rows counted from the top; 0 outside.
     uint8_t alphaAt(int x, int y) const;
     // Pixels (rows from the top) outside which the picture is fully transparent, with
     // a margin of one pixel; drawing skips the rest. Empty for a clear picture.
-    Rect visibleRect() const { return visible_; }
+    Rect visibleRect() const {
+        ready();
+        return visible_;
+    }
     // For the renderer (its pixel labelling is its own: draw it through Renderer).
-    pixman_image_t* pixman() const { return pix_; }
+    pixman_image_t* pixman() const {
+        ready();
+        return pix_;
+    }
+    // Finishes a pending decode. A file whose data turns out unreadable becomes a
+    // clear picture of its header's size, and the cache warns about it once.
+    void ready() const {
+        if (decode_) finishDecode();
+    }
 
 private:
-    Image image_;
+    void finishDecode() const;
+    void adopt(Image image, Rect visible) const;
+
+    mutable Image image_;
+    mutable pixman_image_t* pix_ = nullptr;
+    mutable Rect visible_;
+    mutable std::shared_ptr<PictureDecode> decode_;
+    int width_ = 0, height_ = 0;
     std::string name_;
-    pixman_image_t* pix_ = nullptr;
-    Rect visible_;
     uint64_t id_ = 0;
 };
 
@@ -58,7 +94,13 @@ public:
     std::shared_ptr<Texture> loadPath(const std::string& path);
     // A texture made from memory, cached under a key (embedded particle pictures).
     std::shared_ptr<Texture> add(const std::string& key, Image image);
+    // Decodes asked for (a picture dropped and loaded again counts again).
     size_t decodedCount() const { return decodes_; }
+    // Finishes every decode asked for so far (and warns about unreadable ones).
+    void settle();
+    // Decodes asked for and not yet settled.
+    size_t pendingCount() const { return pending_.size(); }
+    // Forgets everything. Decodes still pending are dropped unfinished, unwarned.
     void clear();
 
     // The bound on decoded bytes; setting it trims at once.
@@ -81,6 +123,8 @@ private:
         uint64_t lastUse = 0;            // asked for, or let go by its last user
     };
     struct LastUserGone;
+    friend class Texture;
+    void warnUnreadable(const std::string& path);
     std::shared_ptr<Texture> handOut(const std::string& key, Entry& e);
     void letGo(const std::string& key, const Texture* tex);
     Entry* find(const std::string& key);
@@ -90,6 +134,8 @@ private:
     std::unordered_map<std::string, Entry> byKey_;
     std::unordered_map<std::string, std::string> pathOf_;   // name -> the path it resolved to
     std::unordered_map<std::string, bool> failed_;   // warned once already
+    std::unordered_set<std::string> unreadable_;     // header fine, data not: warned once
+    std::vector<std::shared_ptr<Texture>> pending_;  // decodes not yet settled
     size_t decodes_ = 0;
     size_t bound_ = kDefaultByteBound;
     size_t held_ = 0;

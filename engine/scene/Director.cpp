@@ -8,6 +8,7 @@
 #include "base/Object.h"
 #include "event/Events.h"
 #include "render/Renderer.h"
+#include "render/Texture.h"
 #include "scene/Layer.h"
 #include "schedule/Scheduler.h"
 
@@ -190,6 +191,9 @@ void Director::step(double dt) {
     if (drawing_) drawFrame();
     if (onFrameDrawn) onFrameDrawn();
     scheduler_->endFrame();
+    // Pictures asked for during the step are decoded by its end (drawing waited only
+    // for the ones it used): every step ends the same, threads or not.
+    TextureCache::shared().settle();
     ReleasePool::shared().drain();
 }
 
