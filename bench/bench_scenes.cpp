@@ -43,6 +43,8 @@
 #include "render/Texture.h"
 #include "render/TurnedBlit.h"
 #include "scene/Director.h"
+#include "render/Image.h"
+#include "render/Renderer.h"
 #include "scene/Layer.h"
 #include "skeleton/Json.h"
 #include "skeleton/SkeletonCache.h"
@@ -287,23 +289,35 @@ const std::vector<RedrawMode>& redrawModes() {
     return modes;
 }
 
+// --mode: time frames drawn one way only (to profile it).
+std::string& onlyMode() {
+    static std::string mode;
+    return mode;
+}
+
 struct FrameTimes {
     double median = 0, p95 = 0;
+    double damaged = 0;   // median share of the frame's pixels redrawn
 };
 
 FrameTimes timeFrames(int frames) {
     yard::Director& d = yard::Director::shared();
     d.setFrameDrawing(true);
     d.step(1.0 / 60);   // the first drawn frame after the visit is not counted
-    std::vector<double> ms;
+    d.takeFrameDamage();
+    std::vector<double> ms, shares;
     ms.reserve(size_t(frames));
+    shares.reserve(size_t(frames));
     for (int i = 0; i < frames; ++i) {
         auto t0 = Clock::now();
         d.step(1.0 / 60);
         ms.push_back(msSince(t0));
+        double area = 0;
+        for (const yard::PixelRect& r : d.takeFrameDamage()) area += double(r.w) * r.h;
+        shares.push_back(std::min(1.0, area / (double(d.frame().width()) * d.frame().height())));
     }
     d.setFrameDrawing(false);
-    return {percentile(ms, 0.5), percentile(ms, 0.95)};
+    return {percentile(ms, 0.5), percentile(ms, 0.95), percentile(shares, 0.5)};
 }
 
 struct SceneRow {
@@ -313,11 +327,50 @@ struct SceneRow {
     bool ok = true;
 };
 
+// After a visit, 30 tracked frames; the last one is written to `dir` with the pixels
+// it redrew tinted red, to see what keeps a scene's damage large.
+void showDamage(const std::string& scene, const std::map<std::string, SceneScript>& scripts,
+                const std::string& writable, const std::string& dir) {
+    for (const Visit& v : visitsFor(scene, scripts)) {
+        Game game(scene, seedFor(scene, scripts), writable);
+        if (!v.play(game) || Game::runningClass() != scene) continue;
+        yard::Director& d = yard::Director::shared();
+        d.setDamageTracking(true);
+        d.setFrameDrawing(true);
+        std::vector<yard::PixelRect> damage;
+        for (int i = 0; i < 30; ++i) {
+            d.step(1.0 / 60);
+            damage = d.takeFrameDamage();
+        }
+        d.setFrameDrawing(false);
+        yard::Image img = d.frame().image();
+        for (const yard::PixelRect& r : damage)
+            for (int y = std::max(0, r.y); y < std::min(img.height, r.y + r.h); ++y)
+                for (int x = std::max(0, r.x); x < std::min(img.width, r.x + r.w); ++x) {
+                    uint8_t* px = img.pixels.data() + (size_t(y) * size_t(img.width) + size_t(x)) * 4;
+                    px[0] = uint8_t((px[0] + 255) / 2);
+                    px[1] = uint8_t(px[1] / 2);
+                    px[2] = uint8_t(px[2] / 2);
+                }
+        if (auto png = yard::encodePng(img)) {
+            std::ofstream out(dir + "/" + scene + ".png", std::ios::binary);
+            out << *png;
+        }
+        std::fprintf(stderr, "bench_scenes: %s: %zu damage rectangles\n", scene.c_str(), damage.size());
+        for (const yard::PixelRect& r : damage) std::fprintf(stderr, "   %d,%d %dx%d\n", r.x, r.y, r.w, r.h);
+        return;
+    }
+}
+
 SceneRow measureScene(const std::string& scene, const std::map<std::string, SceneScript>& scripts, int frames,
                       const std::string& writable) {
     SceneRow row{scene, "", {}, 0, false};
     for (const Visit& v : visitsFor(scene, scripts)) {
         for (const RedrawMode& mode : redrawModes()) {
+            if (!onlyMode().empty() && onlyMode() != mode.name) {
+                row.modes.push_back({});
+                continue;
+            }
             Game game(scene, seedFor(scene, scripts), writable);
             if (!v.play(game) || Game::runningClass() != scene) break;
             mode.apply();
@@ -468,15 +521,18 @@ std::vector<std::string> split(const std::string& s, char sep) {
 int main(int argc, char** argv) {
     int frames = 600, starts = 7;
     std::vector<std::string> only;
-    std::string child;
+    std::string child, damageDir;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--frames" && i + 1 < argc) frames = std::max(1, std::atoi(argv[++i]));
         else if (a == "--starts" && i + 1 < argc) starts = std::max(1, std::atoi(argv[++i]));
         else if (a == "--only" && i + 1 < argc) only = split(argv[++i], ',');
+        else if (a == "--show-damage" && i + 1 < argc) damageDir = argv[++i];
+        else if (a == "--mode" && i + 1 < argc) onlyMode() = argv[++i];
         else if (a == "--child-first-frame" || a == "--child-playthrough") child = a;
         else {
-            std::fprintf(stderr, "usage: bench_scenes [--frames N] [--only Scene,Scene] [--starts N]\n");
+            std::fprintf(stderr, "usage: bench_scenes [--frames N] [--only Scene,Scene] [--starts N] [--show-damage DIR]\n"
+                                 "                    [--mode 'full redraw'|'damage tracking']\n");
             return 2;
         }
     }
@@ -491,6 +547,12 @@ int main(int argc, char** argv) {
     if (child == "--child-first-frame") return childFirstFrame(writable.path);
     if (child == "--child-playthrough") return childPlaythrough(scenes, writable.path);
 
+    if (!damageDir.empty()) {
+        const auto scripts = sceneScripts(FARM_SOURCE_DIR "/tests/game/scripts");
+        fs::create_directories(damageDir);
+        for (const std::string& scene : scenes) showDamage(scene, scripts, writable.path, damageDir);
+        return 0;
+    }
     // The game's info lines would mix with the table.
     std::fflush(stdout);
     const std::string loadBefore = loadText();
@@ -523,15 +585,19 @@ int main(int argc, char** argv) {
                 rows.size(), frames, yard::turnedBlitTarget(), loadBefore.c_str(), loadText().c_str());
     std::printf("| scene | visit |");
     for (const RedrawMode& m : redrawModes()) std::printf(" %s: median | %s: 95th pct |", m.name, m.name);
-    std::printf(" cold switch |\n| --- | --- |");
+    std::printf(" tracked / full | redrawn share | cold switch |\n| --- | --- |");
     for (size_t i = 0; i < redrawModes().size(); ++i) std::printf(" --- | --- |");
-    std::printf(" --- |\n");
+    std::printf(" --- | --- | --- |\n");
     for (const SceneRow& r : rows) {
         std::printf("| %s | %s |", r.scene.c_str(), r.ok ? r.visit.c_str() : "(no visit stayed in the scene)");
         for (size_t i = 0; i < redrawModes().size(); ++i) {
             if (i < r.modes.size()) std::printf(" %.2f ms | %.2f ms |", r.modes[i].median, r.modes[i].p95);
             else std::printf(" - | - |");
         }
+        if (r.modes.size() == 2 && r.modes[0].median > 0)
+            std::printf(" %.2f | %.0f %% |", r.modes[1].median / r.modes[0].median, r.modes[1].damaged * 100);
+        else
+            std::printf(" - | - |");
         std::printf(" %.1f ms |\n", r.coldSwitch);
     }
     std::printf("\ncold start to first frame (main menu, new process, median of %zu): %.1f ms\n", startMs.size(),

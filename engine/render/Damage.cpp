@@ -67,6 +67,13 @@ void DrawList::clear() {
     bytes_.clear();
 }
 
+void DrawList::assignPrefix(const DrawList& from, size_t count) {
+    count = std::min(count, from.entries_.size());
+    entries_.assign(from.entries_.begin(), from.entries_.begin() + std::ptrdiff_t(count));
+    const size_t bytes = count ? entries_.back().offset + entries_.back().length : 0;
+    bytes_.assign(from.bytes_.begin(), from.bytes_.begin() + std::ptrdiff_t(bytes));
+}
+
 std::vector<PixelRect> changedBoxes(const DrawList& before, const DrawList& after) {
     std::vector<PixelRect> out;
     const size_t n = before.size(), m = after.size();

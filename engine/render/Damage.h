@@ -32,6 +32,8 @@ public:
     PixelRect box(size_t i) const { return entries_[i].box; }
     bool same(size_t i, const DrawList& other, size_t j) const;
     void clear();
+    // Becomes a copy of the first `count` entries of `from`.
+    void assignPrefix(const DrawList& from, size_t count);
 
 private:
     struct Entry {

@@ -487,6 +487,7 @@ struct Renderer::Tracking {
     DrawList last, now;
     bool haveLast = false;
     uint64_t lastId = 0, lastVersion = 0;
+    Color4B lastBackground;
     uint64_t uncertain = 0;              // draws whose pixels cannot be told apart
     bool warnedStale = false;
     // The clip while replaying.
@@ -494,6 +495,13 @@ struct Renderer::Tracking {
     std::vector<PixelRect> clipRects;
     std::vector<uint32_t> scratch;
     RenderClip clip;
+    // The backdrop: the frame as its first `backdropLength` entries alone draw it
+    // (the big pictures at the back), kept up to date the way the frame is. A damaged
+    // pixel of the frame is then one copy from it and the draws above those.
+    std::unique_ptr<yard::Surface> backdrop;
+    DrawList backdropList;                 // the entries it shows
+    bool haveBackdrop = false;
+    Color4B backdropBackground;
 
     const RenderClip* clipFor(const yard::Surface* t) const {
         return clipped && t == clipped ? &clip : nullptr;
@@ -960,6 +968,91 @@ void Renderer::replay(const Command& c) {
     }
 }
 
+namespace {
+
+int64_t areaOf(const std::vector<PixelRect>& rects) {
+    int64_t a = 0;
+    for (const PixelRect& r : rects) a += int64_t(r.w) * r.h;
+    return a;
+}
+
+void copyRects(const Surface& from, Surface& to, const std::vector<PixelRect>& rects) {
+    const Image& a = from.image();
+    Image& b = to.image();
+    for (const PixelRect& r : rects)
+        copyRect(a.pixels.data(), a.width, a.height, r, b.pixels.data(), size_t(b.width) * 4);
+}
+
+}  // namespace
+
+// How many of the frame's first draws the backdrop holds: up to the last one that
+// covers a quarter of the frame or more (the scenery); none when there is none.
+size_t Renderer::backdropLength(int W, int H) const {
+    const auto& cmds = tracking_->commands;
+    for (size_t i = cmds.size(); i-- > 0;)
+        if (int64_t(cmds[i].box.w) * cmds[i].box.h * 4 >= int64_t(W) * H) return i + 1;
+    return 0;
+}
+
+// Draws commands [from, to) into `s` inside `rects` only, or everywhere when `rects`
+// is empty.
+void Renderer::replayInto(Surface& s, const std::vector<PixelRect>& rects, size_t from, size_t to) {
+    Tracking& k = *tracking_;
+    pushTarget(&s);
+    const bool clipped = !rects.empty();
+    pixman_region32_t region;
+    if (clipped) {
+        std::vector<pixman_box32_t> boxes;
+        for (const PixelRect& r : rects) boxes.push_back({r.x, r.y, r.x + r.w, r.y + r.h});
+        pixman_region32_init_rects(&region, boxes.data(), int(boxes.size()));
+        pixman_image_set_clip_region32(s.pixman(), &region);
+        k.clipRects = rects;
+        k.clip = {&k.clipRects, &region, &k.scratch};
+        k.clipped = &s;
+    }
+    for (size_t i = from; i < to; ++i) {
+        const Command& c = k.commands[i];
+        const pixman_box32_t b{c.box.x, c.box.y, c.box.x + c.box.w, c.box.y + c.box.h};
+        if (!clipped || (!c.box.empty() && pixman_region32_contains_rectangle(&region, &b) != PIXMAN_REGION_OUT))
+            replay(c);
+    }
+    if (clipped) {
+        pixman_region32_fini(&region);
+        pixman_image_set_clip_region32(s.pixman(), nullptr);
+        k.clipped = nullptr;
+    }
+    popTarget();
+}
+
+// Brings the backdrop to the first `length` draws of this frame: redrawn where
+// they differ from the ones it shows, or all of it when it is new or `whole`.
+void Renderer::updateBackdrop(Surface& frame, size_t length, bool whole) {
+    Tracking& k = *tracking_;
+    const int W = frame.width(), H = frame.height();
+    DrawList shown;
+    shown.assignPrefix(k.now, length);
+    if (!k.backdrop || k.backdrop->width() != W || k.backdrop->height() != H ||
+        !(k.backdrop->view().origin == frame.view().origin) ||
+        !(k.backdrop->view().size == frame.view().size) || !(k.backdropBackground == k.background)) {
+        k.backdrop = std::make_unique<Surface>(W, H, frame.view());
+        k.haveBackdrop = false;
+    }
+    std::vector<PixelRect> rects;
+    if (k.haveBackdrop && !whole) {
+        rects = mergeDamage(changedBoxes(k.backdropList, shown), W, H);
+        if (areaOf(rects) * 10 >= int64_t(W) * H * kWholeTenths) whole = true;
+    }
+    if (!k.haveBackdrop || whole) rects.assign(1, PixelRect{0, 0, W, H});
+    if (!rects.empty()) {
+        const bool all = rects.size() == 1 && rects[0] == PixelRect{0, 0, W, H};
+        fillRects(*k.backdrop, rects, k.background);
+        replayInto(*k.backdrop, all ? std::vector<PixelRect>{} : rects, 0, length);
+    }
+    std::swap(k.backdropList, shown);
+    k.backdropBackground = k.background;
+    k.haveBackdrop = true;
+}
+
 std::vector<PixelRect> Renderer::endFrame(bool full) {
     Tracking& k = *tracking();
     Surface* f = k.frame;
@@ -972,42 +1065,32 @@ std::vector<PixelRect> Renderer::endFrame(bool full) {
     const int W = f->width(), H = f->height();
     if (W <= 0 || H <= 0 || !f->pixman()) {
         k.haveLast = false;
+        k.haveBackdrop = false;
         return damage;
     }
-    bool whole = full || !k.haveLast || k.lastId != f->id() || k.lastVersion != f->version();
+    const bool changedFrame = full || !k.haveLast || k.lastId != f->id() || k.lastVersion != f->version() ||
+                              !(k.lastBackground == k.background);
+    bool whole = changedFrame;
     if (!whole) {
         damage = mergeDamage(changedBoxes(k.last, k.now), W, H);
         // Most of the frame changed: cutting the draws up would cost more than it saves.
-        int64_t changed = 0;
-        for (const PixelRect& r : damage) changed += int64_t(r.w) * r.h;
-        whole = changed * 10 >= int64_t(W) * H * kWholeTenths;
+        whole = areaOf(damage) * 10 >= int64_t(W) * H * kWholeTenths;
     }
     if (whole) damage.assign(1, PixelRect{0, 0, W, H});
 
-    if (!damage.empty()) {
-        fillRects(*f, damage, k.background);
-        pixman_region32_t region;
-        pushTarget(f);
-        if (!whole) {
-            std::vector<pixman_box32_t> boxes;
-            for (const PixelRect& r : damage) boxes.push_back({r.x, r.y, r.x + r.w, r.y + r.h});
-            pixman_region32_init_rects(&region, boxes.data(), int(boxes.size()));
-            pixman_image_set_clip_region32(f->pixman(), &region);
-            k.clipRects = damage;
-            k.clip = {&k.clipRects, &region, &k.scratch};
-            k.clipped = f;
+    const size_t length = backdropLength(W, H);
+    if (length > 0) {
+        updateBackdrop(*f, length, changedFrame);
+        if (!damage.empty()) {
+            copyRects(*k.backdrop, *f, damage);
+            replayInto(*f, whole ? std::vector<PixelRect>{} : damage, length, k.commands.size());
         }
-        for (const Command& c : k.commands) {
-            const pixman_box32_t b{c.box.x, c.box.y, c.box.x + c.box.w, c.box.y + c.box.h};
-            if (whole || (!c.box.empty() && pixman_region32_contains_rectangle(&region, &b) != PIXMAN_REGION_OUT))
-                replay(c);
+    } else {
+        k.haveBackdrop = false;
+        if (!damage.empty()) {
+            fillRects(*f, damage, k.background);
+            replayInto(*f, whole ? std::vector<PixelRect>{} : damage, 0, k.commands.size());
         }
-        if (!whole) {
-            pixman_region32_fini(&region);
-            pixman_image_set_clip_region32(f->pixman(), nullptr);
-            k.clipped = nullptr;
-        }
-        popTarget();
     }
     std::swap(k.last, k.now);
     k.now.clear();
@@ -1015,6 +1098,7 @@ std::vector<PixelRect> Renderer::endFrame(bool full) {
     k.vertices.clear();
     k.haveLast = true;
     k.lastId = f->id();
+    k.lastBackground = k.background;
     f->touch();
     k.lastVersion = f->version();
     return damage;

@@ -133,6 +133,9 @@ private:
     void drawTrianglesNow(const Texture* tex, const Vertex* v, size_t count, BlendFunc blend,
                           std::vector<std::pair<size_t, size_t>>* pieces = nullptr);
     void fillRectNow(Rect localRect, const Affine& toTarget, Color4B color, BlendFunc blend);
+    size_t backdropLength(int W, int H) const;
+    void replayInto(Surface& s, const std::vector<PixelRect>& rects, size_t from, size_t to);
+    void updateBackdrop(Surface& frame, size_t length, bool whole);
 
     std::vector<Surface*> targets_;
     size_t drawCalls_ = 0;

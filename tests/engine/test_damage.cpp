@@ -59,11 +59,12 @@ struct Pictures {
 };
 
 // A scene of overlapping draws of every kind, and a small sprite at `x` passing
-// over all of them.
-void drawScene(Renderer& r, const Pictures& p, float x) {
+// over all of them. `back` moves the large picture at the back (the renderer keeps
+// the big pictures at the back drawn apart, as the frame's backdrop).
+void drawScene(Renderer& r, const Pictures& p, float x, float back = 0) {
     const Color4B white(255, 255, 255, 255);
     // A large turned picture: a few damaged rows of it are walked as in the whole.
-    r.drawTexture(*p.huge, Rect(0, 0, 200, 150), Rect(0, 0, 200, 150), turned(8, 0.93f, -12, -9), white,
+    r.drawTexture(*p.huge, Rect(0, 0, 200, 150), Rect(0, 0, 200, 150), turned(8, 0.93f, -12 + back, -9), white,
                   BlendFunc::normal());
     r.drawTexture(*p.big, Rect(0, 0, 60, 50), Rect(0, 0, 60, 50), turned(33, 1.7f, 60, 5),
                   Color4B(255, 200, 150, 210), BlendFunc::normal());
@@ -90,17 +91,18 @@ struct Frames {
     Pictures pictures;
     Renderer tracked;
     Surface frame{kW, kH, Rect(0, 0, kW, kH)};
-    std::vector<PixelRect> draw(float x, bool full = false) {
-        tracked.beginFrame(&frame, Color4B(20, 30, 40, 255));
-        drawScene(tracked, pictures, x);
+    Color4B background{20, 30, 40, 255};
+    std::vector<PixelRect> draw(float x, bool full = false, float back = 0) {
+        tracked.beginFrame(&frame, background);
+        drawScene(tracked, pictures, x, back);
         return tracked.endFrame(full);
     }
-    Image fullRedraw(float x) const {
+    Image fullRedraw(float x, float back = 0) const {
         Renderer r;
         Surface s(kW, kH, Rect(0, 0, kW, kH));
-        s.clear(Color4B(20, 30, 40, 255));
+        s.clear(background);
         r.pushTarget(&s);
-        drawScene(r, pictures, x);
+        drawScene(r, pictures, x, back);
         return s.image();
     }
 };
@@ -127,6 +129,27 @@ TEST(DamageRedraw, aSpriteCrossingEveryKindOfDrawGivesTheBytesOfAFullRedraw) {
         }
         EXPECT_LT(areaOf(damage), kW * kH / 8) << "x " << x;
         ASSERT_TRUE(f.frame.image().pixels == f.fullRedraw(x).pixels) << "sprite at x " << x;
+    }
+}
+
+TEST(DamageRedraw, theBackdropFollowsItsOwnChangesAndTheBackground) {
+    // The picture at the back moves by itself, then with the sprite, then the
+    // background colour changes: every frame as a full redraw makes it.
+    Frames f;
+    f.draw(30);
+    struct Step {
+        float x, back;
+        Color4B background;
+    };
+    const Color4B dark(20, 30, 40, 255), light(200, 180, 90, 255);
+    const std::vector<Step> steps = {{30, 0.4f, dark},  {30, 1.7f, dark},   {30, 1.7f, dark}, {64, 2.2f, dark},
+                                     {70, 9.0f, dark},  {70, 9.0f, light},  {75, 9.0f, light}, {75, -3.5f, light},
+                                     {75, -3.5f, dark}, {140, -3.5f, dark}};
+    for (const Step& s : steps) {
+        f.background = s.background;
+        f.draw(s.x, false, s.back);
+        ASSERT_TRUE(f.frame.image().pixels == f.fullRedraw(s.x, s.back).pixels)
+            << "sprite at x " << s.x << ", back picture moved " << s.back;
     }
 }
 
