@@ -59,7 +59,9 @@ std::optional<PngHeader> readPngHeader(const void* data, size_t size) {
 
 std::optional<Image> decodePng(const void* data, size_t size) {
     if (!data || size == 0) return std::nullopt;
-    SpngCtx ctx(spng_ctx_new(0));
+    // Every chunk's CRC is still checked, so damaged data is found without the zlib
+    // stream's own checksum, which costs a pass over every decoded byte.
+    SpngCtx ctx(spng_ctx_new(SPNG_CTX_IGNORE_ADLER32));
     if (!ctx) return std::nullopt;
     spng_set_image_limits(ctx.get(), kMaxImageSide, kMaxImageSide);
     spng_set_chunk_limits(ctx.get(), kMaxChunkBytes, kMaxChunkCacheBytes);
