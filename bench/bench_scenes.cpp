@@ -300,6 +300,21 @@ struct FrameTimes {
     double damaged = 0;   // median share of the frame's pixels redrawn
 };
 
+// The share of a w × h frame's pixels inside any of `rects` (they may overlap).
+double coveredShare(const std::vector<yard::PixelRect>& rects, int w, int h) {
+    if (w <= 0 || h <= 0) return 0;
+    std::vector<char> hit(size_t(w) * size_t(h), 0);
+    size_t n = 0;
+    for (const yard::PixelRect& r : rects)
+        for (int y = std::max(0, r.y); y < std::min(h, r.y + r.h); ++y)
+            for (int x = std::max(0, r.x); x < std::min(w, r.x + r.w); ++x) {
+                char& c = hit[size_t(y) * size_t(w) + size_t(x)];
+                n += !c;
+                c = 1;
+            }
+    return double(n) / (double(w) * h);
+}
+
 FrameTimes timeFrames(int frames) {
     yard::Director& d = yard::Director::shared();
     d.setFrameDrawing(true);
@@ -312,9 +327,7 @@ FrameTimes timeFrames(int frames) {
         auto t0 = Clock::now();
         d.step(1.0 / 60);
         ms.push_back(msSince(t0));
-        double area = 0;
-        for (const yard::PixelRect& r : d.takeFrameDamage()) area += double(r.w) * r.h;
-        shares.push_back(std::min(1.0, area / (double(d.frame().width()) * d.frame().height())));
+        shares.push_back(coveredShare(d.takeFrameDamage(), d.frame().width(), d.frame().height()));
     }
     d.setFrameDrawing(false);
     return {percentile(ms, 0.5), percentile(ms, 0.95), percentile(shares, 0.5)};
@@ -327,10 +340,10 @@ struct SceneRow {
     bool ok = true;
 };
 
-// After a visit, 30 tracked frames; the last one is written to `dir` with the pixels
+// After a visit, --frames tracked frames; the last one is written to `dir` with the pixels
 // it redrew tinted red, to see what keeps a scene's damage large.
 void showDamage(const std::string& scene, const std::map<std::string, SceneScript>& scripts,
-                const std::string& writable, const std::string& dir) {
+                const std::string& writable, const std::string& dir, int frames) {
     for (const Visit& v : visitsFor(scene, scripts)) {
         Game game(scene, seedFor(scene, scripts), writable);
         if (!v.play(game) || Game::runningClass() != scene) continue;
@@ -338,7 +351,7 @@ void showDamage(const std::string& scene, const std::map<std::string, SceneScrip
         d.setDamageTracking(true);
         d.setFrameDrawing(true);
         std::vector<yard::PixelRect> damage;
-        for (int i = 0; i < 30; ++i) {
+        for (int i = 0; i < frames; ++i) {
             d.step(1.0 / 60);
             damage = d.takeFrameDamage();
         }
@@ -374,7 +387,10 @@ SceneRow measureScene(const std::string& scene, const std::map<std::string, Scen
             Game game(scene, seedFor(scene, scripts), writable);
             if (!v.play(game) || Game::runningClass() != scene) break;
             mode.apply();
-            row.modes.push_back(timeFrames(frames));
+            FrameTimes times = timeFrames(frames);
+            // A visit that started leaving the scene (a transition) times the next one.
+            if (Game::runningClass() != scene) break;
+            row.modes.push_back(times);
         }
         if (row.modes.size() == redrawModes().size()) {
             row.visit = v.how;
@@ -550,7 +566,7 @@ int main(int argc, char** argv) {
     if (!damageDir.empty()) {
         const auto scripts = sceneScripts(FARM_SOURCE_DIR "/tests/game/scripts");
         fs::create_directories(damageDir);
-        for (const std::string& scene : scenes) showDamage(scene, scripts, writable.path, damageDir);
+        for (const std::string& scene : scenes) showDamage(scene, scripts, writable.path, damageDir, frames);
         return 0;
     }
     // The game's info lines would mix with the table.

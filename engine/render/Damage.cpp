@@ -45,7 +45,11 @@ constexpr int kTile = 64;
 
 }  // namespace
 
-void DrawList::begin(PixelRect box) { entries_.push_back({box, bytes_.size(), 0, kHashStart}); }
+void DrawList::begin(PixelRect box) { entries_.push_back({box, PixelRect{}, bytes_.size(), 0, kHashStart}); }
+
+void DrawList::setCover(PixelRect cover) {
+    if (!entries_.empty()) entries_.back().cover = cover;
+}
 
 void DrawList::add(const void* bytes, size_t n) {
     if (entries_.empty() || n == 0) return;
@@ -94,32 +98,78 @@ std::vector<PixelRect> changedBoxes(const DrawList& before, const DrawList& afte
             if (before.same(head + k, after, head + k)) keepBefore[k] = keepAfter[k] = 1, ++inPlace;
     if (bn == an && inPlace * 4 >= bn * 3) {
         // kept as they are
-    } else if (bn * an <= (1u << 16)) {
+    } else {
         std::fill(keepBefore.begin(), keepBefore.end(), 0);
         std::fill(keepAfter.begin(), keepAfter.end(), 0);
-        // Longest common subsequence, from the ends backwards.
-        std::vector<uint16_t> t((bn + 1) * (an + 1), 0);
-        auto at = [&](size_t i, size_t j) -> uint16_t& { return t[i * (an + 1) + j]; };
-        for (size_t i = bn; i-- > 0;)
-            for (size_t j = an; j-- > 0;)
-                at(i, j) = before.same(head + i, after, head + j) ? uint16_t(at(i + 1, j + 1) + 1)
-                                                                  : std::max(at(i + 1, j), at(i, j + 1));
-        size_t i = 0, j = 0;
-        while (i < bn && j < an) {
-            if (before.same(head + i, after, head + j)) keepBefore[i++] = keepAfter[j++] = 1;
-            else if (at(i + 1, j) >= at(i, j + 1)) ++i;
-            else ++j;
+        // Entries are matched by their bytes where a draw occurs once in `before`
+        // (two equal draws are rare and are left unmatched: they count as damage),
+        // then the longest run of matches in the same order in both is kept.
+        std::vector<std::pair<uint64_t, size_t>> byHash(bn);
+        for (size_t i = 0; i < bn; ++i) byHash[i] = {before.hash(head + i), i};
+        std::sort(byHash.begin(), byHash.end());
+        std::vector<std::pair<size_t, size_t>> matches;   // (before, after), after rising
+        for (size_t j = 0; j < an; ++j) {
+            const uint64_t h = after.hash(head + j);
+            auto it = std::lower_bound(byHash.begin(), byHash.end(), std::make_pair(h, size_t(0)));
+            if (it == byHash.end() || it->first != h) continue;
+            if (it + 1 != byHash.end() && (it + 1)->first == h) continue;   // not once
+            if (before.same(head + it->second, after, head + j)) matches.push_back({it->second, j});
         }
-    } else if (bn != an) {
-        // Too long to search: entries that are equal at the same place are kept.
-        for (size_t k = 0; k < std::min(bn, an); ++k)
-            if (before.same(head + k, after, head + k)) keepBefore[k] = keepAfter[k] = 1;
+        // Longest strictly rising run of `before` positions (patience sorting).
+        std::vector<size_t> tops, from(matches.size(), SIZE_MAX), topAt;
+        for (size_t m = 0; m < matches.size(); ++m) {
+            auto pos = std::lower_bound(tops.begin(), tops.end(), matches[m].first);
+            const size_t k = size_t(pos - tops.begin());
+            if (k > 0) from[m] = topAt[k - 1];
+            if (pos == tops.end()) {
+                tops.push_back(matches[m].first);
+                topAt.push_back(m);
+            } else {
+                *pos = matches[m].first;
+                topAt[k] = m;
+            }
+        }
+        for (size_t m = topAt.empty() ? SIZE_MAX : topAt.back(); m != SIZE_MAX; m = from[m])
+            keepBefore[matches[m].first] = keepAfter[matches[m].second] = 1;
     }
-    for (size_t k = 0; k < bn; ++k)
-        if (!keepBefore[k]) out.push_back(before.box(head + k));
-    for (size_t k = 0; k < an; ++k)
-        if (!keepAfter[k]) out.push_back(after.box(head + k));
+    // A changed entry shows only where no common entry after it in its list paints
+    // opaque: there both frames have the same pixels (those of the common draws).
+    auto add = [&out](const DrawList& list, size_t head, const std::vector<char>& kept) {
+        const size_t middle = kept.size(), n = list.size();
+        std::vector<std::pair<size_t, PixelRect>> covers;   // of common entries, in order
+        for (size_t i = 0; i < n; ++i)
+            if (!list.cover(i).empty() && (i < head || i >= head + middle || kept[i - head]))
+                covers.push_back({i, list.cover(i)});
+        std::vector<PixelRect> pieces, cut;
+        for (size_t k = 0; k < middle; ++k) {
+            if (kept[k]) continue;
+            pieces.assign(1, list.box(head + k));
+            for (const auto& [at, cover] : covers) {
+                if (at <= head + k) continue;
+                cut.clear();
+                for (const PixelRect& p : pieces) subtractRect(p, cover, cut);
+                pieces.swap(cut);
+                if (pieces.empty()) break;
+            }
+            out.insert(out.end(), pieces.begin(), pieces.end());
+        }
+    };
+    add(before, head, keepBefore);
+    add(after, head, keepAfter);
     return out;
+}
+
+void subtractRect(const PixelRect& r, const PixelRect& hole, std::vector<PixelRect>& out) {
+    if (r.empty()) return;
+    const PixelRect i = intersection(r, hole);
+    if (i.empty()) {
+        out.push_back(r);
+        return;
+    }
+    if (i.y > r.y) out.push_back({r.x, r.y, r.w, i.y - r.y});
+    if (i.y + i.h < r.y + r.h) out.push_back({r.x, i.y + i.h, r.w, r.y + r.h - i.y - i.h});
+    if (i.x > r.x) out.push_back({r.x, i.y, i.x - r.x, i.h});
+    if (i.x + i.w < r.x + r.w) out.push_back({i.x + i.w, i.y, r.x + r.w - i.x - i.w, i.h});
 }
 
 std::vector<PixelRect> mergeDamage(std::vector<PixelRect> rects, int w, int h, size_t maxRects) {

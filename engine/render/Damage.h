@@ -28,8 +28,14 @@ public:
     template <class T>
     void add(const T& v) { add(&v, sizeof v); }
 
+    // The pixels the current entry paints fully opaque over anything (a part of its
+    // box): what was drawn before it does not show there.
+    void setCover(PixelRect cover);
+
     size_t size() const { return entries_.size(); }
     PixelRect box(size_t i) const { return entries_[i].box; }
+    PixelRect cover(size_t i) const { return entries_[i].cover; }
+    uint64_t hash(size_t i) const { return entries_[i].hash; }
     bool same(size_t i, const DrawList& other, size_t j) const;
     void clear();
     // Becomes a copy of the first `count` entries of `from`.
@@ -37,7 +43,7 @@ public:
 
 private:
     struct Entry {
-        PixelRect box;
+        PixelRect box, cover;
         size_t offset = 0, length = 0;
         uint64_t hash = 0;
     };
@@ -45,8 +51,13 @@ private:
     std::vector<uint8_t> bytes_;
 };
 
-// Boxes of the entries of `before` and `after` outside a common subsequence of both.
+// Boxes of the entries of `before` and `after` outside a common subsequence of both,
+// less the covers of common entries drawn after them in their own list (where one
+// of those paints opaque, the entry cannot show in either frame).
 std::vector<PixelRect> changedBoxes(const DrawList& before, const DrawList& after);
+
+// The parts of `r` outside `hole`: at most four rectangles.
+void subtractRect(const PixelRect& r, const PixelRect& hole, std::vector<PixelRect>& out);
 
 // At most `maxRects` rectangles covering every pixel of `rects` inside a w × h
 // surface, and few others: rectangles are joined where that adds few pixels. They

@@ -753,6 +753,32 @@ PixelRect boundsOf(const Map& toPx, double x0, double y0, double x1, double y1, 
 }
 
 
+// The pixels a big upright picture paints fully opaque under the normal blend: its
+// opaque rows, two texels in from their edges so that every filter tap lands inside
+// them, mapped into the frame, whole pixels only. Small draws get none (the covers
+// are for the scenery that hides what is drawn behind it).
+PixelRect coverOf(const Texture& tex, Rect srcPx, const Map& toPx, Color4B color, BlendFunc blend,
+                  const PixelRect& box, int W, int H) {
+    if (int64_t(box.w) * box.h * 4 < int64_t(W) * H || color.a != 255 || !(blend == BlendFunc::normal()) ||
+        !toPx.isAxisAligned())
+        return {};
+    const Rect rows = tex.opaqueRows();
+    if (rows.empty()) return {};
+    const double x0 = std::max(rows.minX(), srcPx.minX()) + 2, y0 = std::max(rows.minY(), srcPx.minY()) + 2;
+    const double x1 = std::min(rows.maxX(), srcPx.maxX()) - 2, y1 = std::min(rows.maxY(), srcPx.maxY()) - 2;
+    if (!(x1 > x0 && y1 > y0)) return {};
+    double px[2], py[2];
+    toPx.apply(x0, y0, px[0], py[0]);
+    toPx.apply(x1, y1, px[1], py[1]);
+    const double lx = std::min(px[0], px[1]), hx = std::max(px[0], px[1]);
+    const double ly = std::min(py[0], py[1]), hy = std::max(py[0], py[1]);
+    if (!(std::isfinite(lx) && std::isfinite(hx) && std::isfinite(ly) && std::isfinite(hy))) return {};
+    const int ix0 = int(std::ceil(std::clamp(lx, 0.0, double(W)))), iy0 = int(std::ceil(std::clamp(ly, 0.0, double(H))));
+    const int ix1 = int(std::floor(std::clamp(hx, 0.0, double(W)))), iy1 = int(std::floor(std::clamp(hy, 0.0, double(H))));
+    if (ix1 <= ix0 || iy1 <= iy0) return {};
+    return {ix0, iy0, ix1 - ix0, iy1 - iy0};
+}
+
 void fillRects(yard::Surface& s, const std::vector<PixelRect>& rects, Color4B c) {
     auto mul = [](unsigned v, unsigned a) { return uint8_t((v * a + 127) / 255); };
     uint8_t px[4] = {mul(c.r, c.a), mul(c.g, c.a), mul(c.b, c.a), c.a};
@@ -795,6 +821,7 @@ void Renderer::drawTexture(const Texture& tex, Rect srcPx, Rect localRect, const
     c.box = boundsOf(toPx, x0, y0, x1, y1, t->width(), t->height());
     Tracking& k = *tracking_;
     k.now.begin(c.box);
+    k.now.setCover(coverOf(tex, srcPx, toPx, color, blend, c.box, t->width(), t->height()));
     k.now.add(c.kind);
     k.now.add(tex.id());
     k.now.add(srcPx);
@@ -1072,7 +1099,19 @@ std::vector<PixelRect> Renderer::endFrame(bool full) {
                               !(k.lastBackground == k.background);
     bool whole = changedFrame;
     if (!whole) {
-        damage = mergeDamage(changedBoxes(k.last, k.now), W, H);
+        auto rawBoxes = changedBoxes(k.last, k.now);
+        if (getenv("DBG_DAMAGE")) {
+            for (size_t i = 0; i < k.commands.size(); ++i) {
+                const Command& c = k.commands[i];
+                bool changed = std::find(rawBoxes.begin(), rawBoxes.end(), c.box) != rawBoxes.end();
+                if (c.kind == Command::Triangles) continue;
+                fprintf(stderr, "DMG %zu kind %d %s box %d,%d %dx%d %s\n", i, int(c.kind),
+                        c.kind == Command::Texture && c.tex ? c.tex->name().c_str() : "-",
+                        c.box.x, c.box.y, c.box.w, c.box.h, changed ? "CHANGED" : "");
+            }
+            fprintf(stderr, "DMG ---- backdrop %zu of %zu\n", backdropLength(W, H), k.commands.size());
+        }
+        damage = mergeDamage(rawBoxes, W, H);
         // Most of the frame changed: cutting the draws up would cost more than it saves.
         whole = areaOf(damage) * 10 >= int64_t(W) * H * kWholeTenths;
     }

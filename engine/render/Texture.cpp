@@ -126,6 +126,22 @@ void Texture::finishDecode() const {
     TextureCache::shared().warnUnreadable(name_);
 }
 
+Rect Texture::opaqueRows() const {
+    ready();
+    if (opaqueKnown_) return opaque_;
+    opaqueKnown_ = true;
+    int best = 0, bestTop = 0, run = 0;
+    for (int y = 0; y < image_.height; ++y) {
+        const uint8_t* row = image_.row(y);
+        bool opaque = image_.width > 0;
+        for (int x = 0; x < image_.width && opaque; ++x) opaque = row[size_t(x) * 4 + 3] == 255;
+        run = opaque ? run + 1 : 0;
+        if (run > best) best = run, bestTop = y + 1 - run;
+    }
+    if (best > 0) opaque_ = Rect(0, float(bestTop), float(image_.width), float(best));
+    return opaque_;
+}
+
 uint8_t Texture::alphaAt(int x, int y) const {
     ready();
     if (x < 0 || y < 0 || x >= image_.width || y >= image_.height) return 0;

@@ -54,6 +54,10 @@ public:
         ready();
         return visible_;
     }
+    // The tallest band of rows (rows from the top, the whole width) in which every
+    // pixel is fully opaque: what the picture hides completely where it is drawn.
+    // Empty when no row is. Found at the first call.
+    Rect opaqueRows() const;
     // For the renderer (its pixel labelling is its own: draw it through Renderer).
     pixman_image_t* pixman() const {
         ready();
@@ -72,6 +76,8 @@ private:
     mutable Image image_;
     mutable pixman_image_t* pix_ = nullptr;
     mutable Rect visible_;
+    mutable Rect opaque_;
+    mutable bool opaqueKnown_ = false;
     mutable std::shared_ptr<PictureDecode> decode_;
     int width_ = 0, height_ = 0;
     std::string name_;

@@ -207,6 +207,39 @@ TEST(DamageList, commonEntriesInOrderAreNotDamaged) {
     }
 }
 
+TEST(DamageList, aChangeBehindACommonOpaqueDrawIsNotDamage) {
+    // Entry 0 changes under an opaque cover (entry 1) that both frames draw alike:
+    // only the part of it outside the cover is damage. A cover drawn before the
+    // change, or one that changed itself, hides nothing.
+    struct Draw {
+        int id;
+        PixelRect box, cover;
+    };
+    auto list = [](std::vector<Draw> draws) {
+        DrawList l;
+        for (const Draw& d : draws) {
+            l.begin(d.box);
+            l.setCover(d.cover);
+            l.add(d.id);
+        }
+        return l;
+    };
+    const PixelRect small{10, 10, 20, 20}, moved{40, 10, 20, 20}, wide{0, 0, 100, 100}, top{0, 0, 100, 25};
+    struct Case {
+        const char* what;
+        std::vector<Draw> before, after;
+        int64_t damagedArea;
+    } cases[] = {
+        {"hidden", {{1, small, {}}, {9, wide, wide}}, {{2, small, {}}, {9, wide, wide}}, 0},
+        {"moved, both places hidden", {{1, small, {}}, {9, wide, wide}}, {{1, moved, {}}, {9, wide, wide}}, 0},
+        {"partly hidden", {{1, small, {}}, {9, wide, top}}, {{2, small, {}}, {9, wide, top}}, 2 * 20 * 5},
+        {"cover drawn first", {{9, wide, wide}, {1, small, {}}}, {{9, wide, wide}, {2, small, {}}}, 2 * 20 * 20},
+        {"the cover changed", {{1, small, {}}, {9, wide, wide}}, {{2, small, {}}, {8, wide, wide}},
+         2 * 20 * 20 + 2 * 100 * 100},
+    };
+    for (const Case& c : cases) EXPECT_EQ(areaOf(changedBoxes(list(c.before), list(c.after))), c.damagedArea) << c.what;
+}
+
 TEST(DamageList, entriesDifferByAnyByte) {
     DrawList a, b;
     a.begin({0, 0, 4, 4});
