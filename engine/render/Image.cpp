@@ -58,33 +58,41 @@ std::optional<PngHeader> readPngHeader(const void* data, size_t size) {
 }
 
 std::optional<Image> decodePng(const void* data, size_t size) {
-    if (!data || size == 0) return std::nullopt;
+    Image img;
+    if (!decodePngInto(data, size, img)) return std::nullopt;
+    return img;
+}
+
+bool decodePngInto(const void* data, size_t size, Image& out) {
+    out.width = out.height = 0;
+    out.pixels.clear();   // keeps its room
+    if (!data || size == 0) return false;
     // Every chunk's CRC is still checked, so damaged data is found without the zlib
     // stream's own checksum, which costs a pass over every decoded byte.
     SpngCtx ctx(spng_ctx_new(SPNG_CTX_IGNORE_ADLER32));
-    if (!ctx) return std::nullopt;
+    if (!ctx) return false;
     spng_set_image_limits(ctx.get(), kMaxImageSide, kMaxImageSide);
     spng_set_chunk_limits(ctx.get(), kMaxChunkBytes, kMaxChunkCacheBytes);
-    if (spng_set_png_buffer(ctx.get(), data, size) != 0) return std::nullopt;
+    if (spng_set_png_buffer(ctx.get(), data, size) != 0) return false;
 
     spng_ihdr ihdr{};
-    if (spng_get_ihdr(ctx.get(), &ihdr) != 0) return std::nullopt;
+    if (spng_get_ihdr(ctx.get(), &ihdr) != 0) return false;
     if (ihdr.width == 0 || ihdr.height == 0 || ihdr.width > kMaxImageSide ||
         ihdr.height > kMaxImageSide)
-        return std::nullopt;
+        return false;
 
     size_t bytes = 0;
-    if (spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &bytes) != 0) return std::nullopt;
-    if (bytes != size_t(ihdr.width) * ihdr.height * 4) return std::nullopt;
+    if (spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &bytes) != 0) return false;
+    if (bytes != size_t(ihdr.width) * ihdr.height * 4) return false;
 
-    Image img;
-    img.width = int(ihdr.width);
-    img.height = int(ihdr.height);
-    img.pixels.resize(bytes);
-    if (spng_decode_image(ctx.get(), img.pixels.data(), bytes, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS) != 0)
-        return std::nullopt;
+    std::vector<uint8_t>& pixels = out.pixels;
+    pixels.resize(bytes);   // within its room if it has enough
+    if (spng_decode_image(ctx.get(), pixels.data(), bytes, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS) != 0) {
+        pixels.clear();
+        return false;
+    }
 
-    uint8_t* p = img.pixels.data();
+    uint8_t* p = pixels.data();
     for (size_t i = 0; i < bytes; i += 4) {
         unsigned a = p[i + 3];
         if (a == 255) continue;
@@ -92,7 +100,9 @@ std::optional<Image> decodePng(const void* data, size_t size) {
         p[i + 1] = mulDiv255(p[i + 1], a);
         p[i + 2] = mulDiv255(p[i + 2], a);
     }
-    return img;
+    out.width = int(ihdr.width);
+    out.height = int(ihdr.height);
+    return true;
 }
 
 std::optional<std::string> encodePng(const Image& image) {

@@ -27,6 +27,10 @@ std::optional<PngHeader> readPngHeader(const void* data, size_t size);
 // Decodes PNG bytes (any colour type) to premultiplied RGBA8; nullopt on bad data.
 // Safe to call from any thread.
 std::optional<Image> decodePng(const void* data, size_t size);
+// The same into `out`, whose pixel memory is used when it has room (so memory set
+// aside by one thread and filled by another stays with the first one's allocator).
+// False on bad data, and `out` is left empty.
+bool decodePngInto(const void* data, size_t size, Image& out);
 // Encodes premultiplied RGBA8 as a straight-alpha RGBA PNG.
 std::optional<std::string> encodePng(const Image& image);
 

@@ -75,11 +75,18 @@ struct PictureDecode final : PoolJob {
     Rect visible;
     bool ok = false;
 
+    // The pixels' room is set aside by the thread that asks for the decode: big
+    // blocks then come from, and go back to, that thread's allocator instead of
+    // staying behind in the workers' (which kept the process 15-20 MB bigger).
+    void reserve() { image.pixels.reserve(size_t(width) * size_t(height) * 4); }
+
     void run() override {
-        auto decoded = decodePng(bytes.data(), bytes.size());
+        bool decoded = decodePngInto(bytes.data(), bytes.size(), image);
         std::string().swap(bytes);
-        if (!decoded || decoded->width != width || decoded->height != height || !wellFormed(*decoded)) return;
-        image = std::move(*decoded);
+        if (!decoded || image.width != width || image.height != height || !wellFormed(image)) {
+            image = Image{};
+            return;
+        }
         visible = visibleRectOf(image);
         ok = true;
     }
@@ -242,6 +249,7 @@ std::shared_ptr<Texture> TextureCache::loadPath(const std::string& path) {
     decode->bytes = std::move(*bytes);
     decode->width = header->width;
     decode->height = header->height;
+    decode->reserve();
     auto tex = std::make_shared<Texture>(decode, header->width, header->height, path);
     pending_.push_back(tex);
     DecodePool::shared().submit(std::move(decode));

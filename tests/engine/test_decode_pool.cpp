@@ -194,6 +194,28 @@ Image solid(int w, int h, Color4B premul) {
     return img;
 }
 
+// The decode fills the room set aside for it (by the thread that asked, so the big
+// block stays with that thread's allocator), and bad data leaves nothing behind.
+TEST(DecodeInto, FillsTheRoomItIsGivenAndLeavesNothingOnBadData) {
+    const Image pic = noise(40, 30, 9);
+    const std::string png = *encodePng(pic);
+    Image out;
+    out.pixels.reserve(40 * 30 * 4);
+    const uint8_t* room = out.pixels.data();
+    ASSERT_TRUE(decodePngInto(png.data(), png.size(), out));
+    EXPECT_EQ(out.pixels.data(), room);
+    EXPECT_EQ(out.pixels, pic.pixels);
+    EXPECT_EQ(out.width, 40);
+    EXPECT_EQ(out.height, 30);
+
+    for (const std::string& bad : {png.substr(0, png.size() / 2), std::string("not a picture")}) {
+        Image again = out;
+        EXPECT_FALSE(decodePngInto(bad.data(), bad.size(), again));
+        EXPECT_TRUE(again.empty());
+        EXPECT_TRUE(again.pixels.empty());
+    }
+}
+
 struct PictureTest : PoolTest {
     std::filesystem::path dir;
     std::vector<std::string> savedSearch;
