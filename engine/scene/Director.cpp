@@ -69,7 +69,14 @@ void Director::setDesignResolution(Size units, ResolutionPolicy) {
     if (units.width <= 0 || units.height <= 0) return;
     design_ = units;
     redrawAll_ = true;
-    surface_ = std::make_unique<Surface>(int(units.width), int(units.height), Rect(0, 0, units.width, units.height));
+    // The frame of the size already there is kept (it is redrawn whole): a new one
+    // costs its zeroing and page faults, a few milliseconds of the start.
+    const Rect view(0, 0, units.width, units.height);
+    if (surface_ && surface_->width() == int(units.width) && surface_->height() == int(units.height)) {
+        surface_->setView(view);
+        return;
+    }
+    surface_ = std::make_unique<Surface>(int(units.width), int(units.height), view);
 }
 
 Vec2 Director::viewToDesign(Vec2 px) const {
