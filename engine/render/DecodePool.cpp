@@ -3,7 +3,10 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include "base/Log.h"
+
 #include <algorithm>
+#include <cstdlib>
 #include <new>
 #include <thread>
 #include <utility>
@@ -47,6 +50,16 @@ DecodePool& DecodePool::shared() {
 DecodePool::DecodePool() {
     unsigned cores = std::thread::hardware_concurrency();
     limit_ = cores < 2 ? 0 : int(std::min(4u, cores - 1));
+    // FARM_DECODE_WORKERS=N sets the number of workers; 0 decodes every picture where
+    // it is asked for (the ARM64 tests run so: qemu-user 7.2 cannot start a thread).
+    if (const char* env = std::getenv("FARM_DECODE_WORKERS"); env && *env) {
+        char* end = nullptr;
+        const long n = std::strtol(env, &end, 10);
+        if (*end == '\0' && n >= 0 && n <= 64)
+            limit_ = int(n);
+        else
+            logWarning("FARM_DECODE_WORKERS=%s: not a number of workers from 0 to 64; %d workers", env, limit_);
+    }
     pthread_atfork(&DecodePool::beforeFork, &DecodePool::afterForkParent, &DecodePool::afterForkChild);
 }
 
@@ -81,9 +94,12 @@ void DecodePool::submit(std::shared_ptr<PoolJob> job) {
 
 // With the lock held.
 void DecodePool::startWorkers() {
-    // Workers take no signals: those are the main thread's to handle.
+    // Workers take no asynchronous signals: those are the main thread's to handle.
+    // The ones a thread's own fault raises stay open (blocked, the kernel kills the
+    // process for them anyway, and under qemu-user the thread start never returned).
     sigset_t all, old;
     sigfillset(&all);
+    for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS}) sigdelset(&all, fault);
     pthread_sigmask(SIG_SETMASK, &all, &old);
     while (workers_ < limit_) {
         pthread_t thread;
