@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/pictures.h"
 #include "base/Log.h"
 #include "base/Random.h"
 #include "io/FileUtils.h"
@@ -180,19 +181,6 @@ Image noise(int w, int h, uint32_t seed) {
     return img;
 }
 
-Image solid(int w, int h, Color4B premul) {
-    Image img;
-    img.width = w;
-    img.height = h;
-    img.pixels.resize(size_t(w) * h * 4);
-    for (size_t i = 0; i < img.pixels.size(); i += 4) {
-        img.pixels[i] = premul.r;
-        img.pixels[i + 1] = premul.g;
-        img.pixels[i + 2] = premul.b;
-        img.pixels[i + 3] = premul.a;
-    }
-    return img;
-}
 
 // The decode fills the room set aside for it (by the thread that asked, so the big
 // block stays with that thread's allocator), and bad data leaves nothing behind.
@@ -329,7 +317,7 @@ TEST_F(PictureTest, BadHeaderIsRefusedAtOnceBadDataGivesAClearPictureOfItsSize) 
 }
 
 TEST_F(PictureTest, AStepEndsWithItsPicturesDecodedAndItsWarningsGiven) {
-    const std::string good = save("field.png", solid(64, 48, {200, 100, 50, 255}));
+    const std::string good = save("field.png", test::solidPicture(64, 48, {200, 100, 50, 255}));
     writeFile(dir / "broken.png", good.substr(0, good.size() / 3));
     for (int i = 0; i < 6; ++i) save("extra" + std::to_string(i) + ".png", noise(200, 100, uint32_t(i)));
 
@@ -392,7 +380,7 @@ TEST_F(PictureTest, TexturesDroppedWhileDecodingOrWaitingAreSafe) {
 }
 
 TEST_F(PictureTest, ForkWithBusyWorkersLeavesAChildThatLoadsAndDraws) {
-    save("red.png", solid(16, 16, {255, 0, 0, 255}));
+    save("red.png", test::solidPicture(16, 16, {255, 0, 0, 255}));
     save("big.png", noise(512, 512, 5));
 
     // Workers inside jobs, more jobs queued, and a picture pending, at the fork.

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "support/pictures.h"
 #include "base/Log.h"
 #include "io/FileUtils.h"
 #include "render/Image.h"
@@ -26,19 +27,6 @@ using namespace yard;
 
 namespace {
 
-Image filled(int w, int h, Color4B premul) {
-    Image img;
-    img.width = w;
-    img.height = h;
-    img.pixels.resize(size_t(w) * h * 4);
-    for (size_t i = 0; i < img.pixels.size(); i += 4) {
-        img.pixels[i] = premul.r;
-        img.pixels[i + 1] = premul.g;
-        img.pixels[i + 2] = premul.b;
-        img.pixels[i + 3] = premul.a;
-    }
-    return img;
-}
 
 void put(Image& img, int x, int y, Color4B c) {
     uint8_t* p = img.row(y) + size_t(x) * 4;
@@ -52,7 +40,7 @@ Color4B at(const Image& img, int x, int y) {
 
 // An opaque picture whose every pixel is different, to see where each one lands.
 Image pattern(int w, int h) {
-    Image img = filled(w, h, {});
+    Image img = test::solidPicture(w, h, {});
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) put(img, x, y, {uint8_t(10 + x * 20), uint8_t(10 + y * 20), 99, 255});
     return img;
@@ -73,8 +61,8 @@ void writeFile(const std::filesystem::path& p, const std::string& bytes) {
 void expectPicture(const Surface& s, const std::function<Color4B(int, int)>& expected, int tolerance,
                    const std::string& name) {
     const Image& actual = s.image();
-    Image want = filled(actual.width, actual.height, {});
-    Image diff = filled(actual.width, actual.height, {0, 0, 0, 255});
+    Image want = test::solidPicture(actual.width, actual.height, {});
+    Image diff = test::solidPicture(actual.width, actual.height, {0, 0, 0, 255});
     int bad = 0;
     std::string first;
     for (int y = 0; y < actual.height; ++y)
@@ -175,7 +163,7 @@ Affine translate(float x, float y) { return Affine::translation(x, y); }
 // ---- PNG files
 
 TEST(Png, RoundTripKeepsPremultipliedPixelsExactly) {
-    Image img = filled(5, 3, {});
+    Image img = test::solidPicture(5, 3, {});
     put(img, 0, 0, {255, 0, 0, 255});
     put(img, 1, 0, {0, 0, 0, 0});
     put(img, 2, 0, {100, 50, 25, 128});   // premultiplied half-transparent orange
@@ -193,7 +181,7 @@ TEST(Png, RoundTripKeepsPremultipliedPixelsExactly) {
 }
 
 TEST(Png, FileHoldsStraightAlpha) {
-    Image img = filled(1, 1, {100, 50, 25, 128});
+    Image img = test::solidPicture(1, 1, {100, 50, 25, 128});
     auto png = encodePng(img);
     ASSERT_TRUE(png);
     spng_ctx* ctx = spng_ctx_new(0);
@@ -241,7 +229,7 @@ TEST(Png, DecodesEveryColourTypeToPremultipliedRgba) {
 }
 
 TEST(Png, BadBytesFailCleanly) {
-    Image noise = filled(64, 64, {});
+    Image noise = test::solidPicture(64, 64, {});
     for (size_t i = 0; i < noise.pixels.size(); ++i) noise.pixels[i] = uint8_t(i * 7919 % 251);
     for (size_t i = 3; i < noise.pixels.size(); i += 4) noise.pixels[i] = 255;
     std::string good = *encodePng(noise);
@@ -331,7 +319,7 @@ TEST_F(TextureCacheTest, MissingOrBadPictureWarnsOnceNamingIt) {
 }
 
 TEST_F(TextureCacheTest, PictureFromMemoryIsKeptUnderItsKey) {
-    auto t = TextureCache::shared().add("smoke#embedded", filled(4, 4, {9, 9, 9, 9}));
+    auto t = TextureCache::shared().add("smoke#embedded", test::solidPicture(4, 4, {9, 9, 9, 9}));
     ASSERT_TRUE(t);
     EXPECT_EQ(TextureCache::shared().load("smoke#embedded"), t);
     EXPECT_EQ(TextureCache::shared().add("empty", Image{}), nullptr);
@@ -416,7 +404,7 @@ TEST(Renderer, PictureAtScaleOneOnWholeUnitsLandsPixelForPixel) {
 
 TEST(Renderer, RegionOfATextureDoesNotBleedItsNeighbours) {
     // A 2 × 2 green region inside a red picture, drawn four times larger.
-    Image atlas = filled(6, 6, {255, 0, 0, 255});
+    Image atlas = test::solidPicture(6, 6, {255, 0, 0, 255});
     for (int y = 2; y < 4; ++y)
         for (int x = 2; x < 4; ++x) put(atlas, x, y, {0, 255, 0, 255});
     Texture tex(std::move(atlas));
@@ -432,7 +420,7 @@ TEST(Renderer, RegionOfATextureDoesNotBleedItsNeighbours) {
 
 TEST(Renderer, BilinearAtScaleTwo) {
     // Black and white pixels side by side, twice as large: a ramp between them.
-    Image img = filled(2, 1, {0, 0, 0, 255});
+    Image img = test::solidPicture(2, 1, {0, 0, 0, 255});
     put(img, 1, 0, {255, 255, 255, 255});
     Texture tex(std::move(img));
     Surface s(4, 2, Rect(0, 0, 4, 2));
@@ -486,7 +474,7 @@ TEST(Renderer, QuarterTurnMapsTheCorners) {
 }
 
 TEST(Renderer, TurnedPictureKeepsItsShape) {
-    Texture tex(filled(20, 20, {255, 255, 255, 255}));
+    Texture tex(test::solidPicture(20, 20, {255, 255, 255, 255}));
     Surface s(40, 40, Rect(0, 0, 40, 40));
     Renderer r;
     r.pushTarget(&s);
@@ -506,7 +494,7 @@ TEST(Renderer, TurnedPictureKeepsItsShape) {
 TEST(Renderer, TurnedPicturesMatchPixmansBilinearFiltering) {
     // Turned pictures take the renderer's own bilinear walk; pixman's general path
     // over the same bytes is the reference, edges and all.
-    Image img = filled(24, 20, {});
+    Image img = test::solidPicture(24, 20, {});
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 24; ++x) {
             double d = std::hypot((x + 0.5 - 12) / 12, (y + 0.5 - 10) / 10);
@@ -540,7 +528,7 @@ TEST(Renderer, TurnedPicturesMatchPixmansBilinearFiltering) {
                     Affine toTarget = Affine{c, -sn, sn, c, 31.3f, 32.6f} * translate(-12, -10);
 
                     Surface ours(side, side, Rect(0, 0, side, side));
-                    Image ref = filled(side, side, {90, 60, 30, 200});
+                    Image ref = test::solidPicture(side, side, {90, 60, 30, 200});
                     ours.image().pixels = ref.pixels;
                     Renderer r;
                     r.pushTarget(&ours);
@@ -575,7 +563,7 @@ TEST(Renderer, TurnedPicturesMatchPixmansBilinearFiltering) {
 
 TEST(Renderer, ErasingBlendCutsADiscOutOfAnOpaqueSurface) {
     // A soft-edged disc of radius 8 in a 20 × 20 picture, stamped as the eraser does.
-    Image brush = filled(20, 20, {});
+    Image brush = test::solidPicture(20, 20, {});
     auto coverage = [](double d) { return std::clamp(8.5 - d, 0.0, 1.0); };
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 20; ++x) {
@@ -650,9 +638,9 @@ TEST(Renderer, BlendTintAndOpacity) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Texture tex(filled(4, 4, c.picture));
+        Texture tex(test::solidPicture(4, 4, c.picture));
         Surface s(4, 4, Rect(0, 0, 4, 4));
-        Image under = filled(4, 4, c.under);
+        Image under = test::solidPicture(4, 4, c.under);
         s.image().pixels = under.pixels;
         Renderer r;
         r.pushTarget(&s);
