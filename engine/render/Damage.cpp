@@ -216,6 +216,12 @@ std::vector<PixelRect> mergeDamage(std::vector<PixelRect> rects, int w, int h, s
     }
 }
 
+int64_t totalArea(const std::vector<PixelRect>& rects) {
+    int64_t a = 0;
+    for (const PixelRect& r : rects) a += area(r);
+    return a;
+}
+
 PixelRect damageBounds(const std::vector<PixelRect>& rects) {
     PixelRect b;
     for (const PixelRect& r : rects)

@@ -67,6 +67,9 @@ std::vector<PixelRect> mergeDamage(std::vector<PixelRect> rects, int w, int h, s
 // The smallest rectangle holding all of `rects` (empty for none).
 PixelRect damageBounds(const std::vector<PixelRect>& rects);
 
+// The pixels of `rects` added up (overlaps counted twice).
+int64_t totalArea(const std::vector<PixelRect>& rects);
+
 // Copies `rect` of a w × h picture of 4-byte pixels (rows `w * 4` bytes apart) into
 // a picture of the same pixels whose rows are `toStride` bytes apart (a window's
 // buffer). Only the rows and columns of `rect` inside the picture are touched.

@@ -501,7 +501,6 @@ struct Renderer::Tracking {
     std::unique_ptr<yard::Surface> backdrop;
     DrawList backdropList;                 // the entries it shows
     bool haveBackdrop = false;
-    Color4B backdropBackground;
 
     const RenderClip* clipFor(const yard::Surface* t) const {
         return clipped && t == clipped ? &clip : nullptr;
@@ -997,12 +996,6 @@ void Renderer::replay(const Command& c) {
 
 namespace {
 
-int64_t areaOf(const std::vector<PixelRect>& rects) {
-    int64_t a = 0;
-    for (const PixelRect& r : rects) a += int64_t(r.w) * r.h;
-    return a;
-}
-
 void copyRects(const Surface& from, Surface& to, const std::vector<PixelRect>& rects) {
     const Image& a = from.image();
     Image& b = to.image();
@@ -1058,16 +1051,17 @@ void Renderer::updateBackdrop(Surface& frame, size_t length, bool whole) {
     const int W = frame.width(), H = frame.height();
     DrawList shown;
     shown.assignPrefix(k.now, length);
+    // (A new background colour redraws the whole frame, and so the whole backdrop.)
     if (!k.backdrop || k.backdrop->width() != W || k.backdrop->height() != H ||
         !(k.backdrop->view().origin == frame.view().origin) ||
-        !(k.backdrop->view().size == frame.view().size) || !(k.backdropBackground == k.background)) {
+        !(k.backdrop->view().size == frame.view().size)) {
         k.backdrop = std::make_unique<Surface>(W, H, frame.view());
         k.haveBackdrop = false;
     }
     std::vector<PixelRect> rects;
     if (k.haveBackdrop && !whole) {
         rects = mergeDamage(changedBoxes(k.backdropList, shown), W, H);
-        if (areaOf(rects) * 10 >= int64_t(W) * H * kWholeTenths) whole = true;
+        if (totalArea(rects) * 10 >= int64_t(W) * H * kWholeTenths) whole = true;
     }
     if (!k.haveBackdrop || whole) rects.assign(1, PixelRect{0, 0, W, H});
     if (!rects.empty()) {
@@ -1076,7 +1070,6 @@ void Renderer::updateBackdrop(Surface& frame, size_t length, bool whole) {
         replayInto(*k.backdrop, all ? std::vector<PixelRect>{} : rects, 0, length);
     }
     std::swap(k.backdropList, shown);
-    k.backdropBackground = k.background;
     k.haveBackdrop = true;
 }
 
@@ -1113,7 +1106,7 @@ std::vector<PixelRect> Renderer::endFrame(bool full) {
         }
         damage = mergeDamage(rawBoxes, W, H);
         // Most of the frame changed: cutting the draws up would cost more than it saves.
-        whole = areaOf(damage) * 10 >= int64_t(W) * H * kWholeTenths;
+        whole = totalArea(damage) * 10 >= int64_t(W) * H * kWholeTenths;
     }
     if (whole) damage.assign(1, PixelRect{0, 0, W, H});
 

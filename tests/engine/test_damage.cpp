@@ -107,12 +107,6 @@ struct Frames {
     }
 };
 
-int64_t areaOf(const std::vector<PixelRect>& rects) {
-    int64_t a = 0;
-    for (const PixelRect& r : rects) a += int64_t(r.w) * r.h;
-    return a;
-}
-
 bool covers(const std::vector<PixelRect>& rects, int x, int y) {
     for (const PixelRect& r : rects)
         if (x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h) return true;
@@ -127,7 +121,7 @@ TEST(DamageRedraw, aSpriteCrossingEveryKindOfDrawGivesTheBytesOfAFullRedraw) {
         if (x > 0 && x < kW) {
             ASSERT_FALSE(damage.empty()) << "x " << x;
         }
-        EXPECT_LT(areaOf(damage), kW * kH / 8) << "x " << x;
+        EXPECT_LT(totalArea(damage), kW * kH / 8) << "x " << x;
         ASSERT_TRUE(f.frame.image().pixels == f.fullRedraw(x).pixels) << "sprite at x " << x;
     }
 }
@@ -159,7 +153,7 @@ TEST(DamageRedraw, aMovedSpriteDamagesItsOldAndNewPlacesOnly) {
     EXPECT_TRUE(f.draw(20).empty()) << "nothing changed, nothing redrawn";
     std::vector<PixelRect> damage = f.draw(130);
     // The sprite covers about 12 x 12 pixels at each place, with a pixel to spare.
-    EXPECT_LE(areaOf(damage), 2 * 18 * 18);
+    EXPECT_LE(totalArea(damage), 2 * 18 * 18);
     const int yAt20 = kH - int(48 + 20 / 5) - 6, yAt130 = kH - int(48 + 130 / 5) - 6;
     EXPECT_TRUE(covers(damage, 20 + 5, yAt20)) << "the old place";
     EXPECT_TRUE(covers(damage, 130 + 5, yAt130)) << "the new place";
@@ -175,7 +169,7 @@ TEST(DamageRedraw, aRenderTargetsNewPixelsDamageWhereItIsDrawn) {
     f.pictures.target.clear(Color4B(0, 0, 255, 255));
     std::vector<PixelRect> damage = f.draw(0);
     EXPECT_TRUE(covers(damage, 15, kH - 75)) << "the target's origin";
-    EXPECT_LE(areaOf(damage), 60 * 60);
+    EXPECT_LE(totalArea(damage), 60 * 60);
     EXPECT_TRUE(f.frame.image().pixels == f.fullRedraw(0).pixels);
 }
 
@@ -237,7 +231,7 @@ TEST(DamageList, aChangeBehindACommonOpaqueDrawIsNotDamage) {
         {"the cover changed", {{1, small, {}}, {9, wide, wide}}, {{2, small, {}}, {8, wide, wide}},
          2 * 20 * 20 + 2 * 100 * 100},
     };
-    for (const Case& c : cases) EXPECT_EQ(areaOf(changedBoxes(list(c.before), list(c.after))), c.damagedArea) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(totalArea(changedBoxes(list(c.before), list(c.after))), c.damagedArea) << c.what;
 }
 
 TEST(DamageList, entriesDifferByAnyByte) {
@@ -282,7 +276,7 @@ TEST(DamageMerge, joinsWhatCostsFewPixelsCutsToTheSurfaceAndKeepsToTheLimit) {
         std::vector<PixelRect> out = mergeDamage(c.in, kW, kH);
         EXPECT_TRUE(covered(c.in, out)) << c.what;
         EXPECT_TRUE(inside(out)) << c.what;
-        EXPECT_EQ(areaOf(out), c.pixels) << c.what;
+        EXPECT_EQ(totalArea(out), c.pixels) << c.what;
         EXPECT_EQ(out.size(), c.rects) << c.what;
     }
     EXPECT_TRUE(mergeDamage({{-5, -5, 3, 3}, {0, 0, 0, 0}}, kW, kH).empty());
@@ -348,7 +342,7 @@ TEST_F(DirectorDamage, sceneAndWindowChangesRedrawAllAndAQuietFrameNothing) {
     frames(1);
     std::vector<PixelRect> moved = d.takeFrameDamage();
     EXPECT_EQ(moved.size(), 2u);
-    EXPECT_LE(areaOf(moved), 2 * 20 * 20);
+    EXPECT_LE(totalArea(moved), 2 * 20 * 20);
     d.replaceScene(sceneWith(&sprite));
     frames(1);
     EXPECT_EQ(d.takeFrameDamage(), all) << "a new scene, even one that looks the same";
