@@ -382,7 +382,7 @@ LITERAL = re.compile(r'"((?:[^"\\\n]|\\.)*\.(?:png|plist|json|atlas|mp3|ttf))"')
 def names_in_code(classes_dir):
     """Asset names written as string literals in the game's sources: {name: file}."""
     found = {}
-    for path in sorted(glob.glob(os.path.join(classes_dir, "*.cpp"))):
+    for path in sorted(glob.glob(os.path.join(classes_dir, "**", "*.cpp"), recursive=True)):
         text = read(path).decode("utf-8", "replace")
         text = re.sub(r"//[^\n]*", "", text)
         for m in LITERAL.finditer(text):

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "Bath_View.h"
-#include "Setting_panel.h"
+#include "scenes/Bath_View.h"
+#include "kit/Setting_panel.h"
 #include "particle/ParticleSystem.h"
 #include "playthrough.h"
 #include "scene/Sprite.h"

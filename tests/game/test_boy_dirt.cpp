@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "Boy_Dirt.h"
-#include "SlidingLayer.h"
-#include "Setting_panel.h"
+#include "scenes/Boy_Dirt.h"
+#include "kit/SlidingLayer.h"
+#include "kit/Setting_panel.h"
 #include "playthrough.h"
 #include "scene/Sprite.h"
 #include "skeleton/SkeletonNode.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "Cow_Eatting.h"
-#include "Cow_Milk.h"
+#include "scenes/Cow_Eatting.h"
+#include "scenes/Cow_Milk.h"
 #include "SceneRegistry.h"
 #include "playthrough.h"
 #include "scene/Sprite.h"

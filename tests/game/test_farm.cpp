@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "Farm_View.h"
-#include "HeldFill.h"
+#include "scenes/Farm_View.h"
+#include "kit/HeldFill.h"
 #include "particle/ParticleSystem.h"
 #include "playthrough.h"
 #include "scene/Sprite.h"

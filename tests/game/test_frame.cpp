@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "ActivityFrame.h"
+#include "kit/ActivityFrame.h"
 #include "Globals.h"
 #include "SceneRegistry.h"
-#include "Setting_panel.h"
+#include "kit/Setting_panel.h"
 #include "game_test_support.h"
 #include "base/Log.h"
 #include "base/Random.h"

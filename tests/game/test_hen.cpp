@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "Hen_View.h"
+#include "scenes/Hen_View.h"
 #include "SceneRegistry.h"
 #include "playthrough.h"
 #include "scene/Sprite.h"

@@ -3,7 +3,7 @@
 // and left exactly as they were.
 #include <gtest/gtest.h>
 
-#include "HitDetectHelper.h"
+#include "kit/HitDetectHelper.h"
 #include "game_test_support.h"
 #include "render/Texture.h"
 #include "scene/Layer.h"

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "Horse_Clining.h"
-#include "Horse_Zoom.h"
-#include "Setting_panel.h"
-#include "ToolStage.h"
-#include "mHelper.h"
+#include "scenes/Horse_Clining.h"
+#include "scenes/Horse_Zoom.h"
+#include "kit/Setting_panel.h"
+#include "kit/ToolStage.h"
+#include "kit/mHelper.h"
 #include "particle/ParticleSystem.h"
 #include "playthrough.h"
 #include "scene/Director.h"

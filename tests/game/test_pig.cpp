@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "Pig_View.h"
-#include "Setting_panel.h"
-#include "ToolStage.h"
+#include "scenes/Pig_View.h"
+#include "kit/Setting_panel.h"
+#include "kit/ToolStage.h"
 #include "particle/ParticleSystem.h"
 #include "playthrough.h"
 #include "scene/Sprite.h"

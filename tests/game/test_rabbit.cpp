@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "Rebbit_Eat.h"
-#include "Setting_panel.h"
-#include "ThrowArc.h"
+#include "scenes/Rebbit_Eat.h"
+#include "kit/Setting_panel.h"
+#include "kit/ThrowArc.h"
 #include "action/Action.h"
 #include "io/FileUtils.h"
 #include "playthrough.h"

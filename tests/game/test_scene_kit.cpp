@@ -3,10 +3,10 @@
 // early and torn down with its scene.
 #include <gtest/gtest.h>
 
-#include "SoundAction.h"
+#include "kit/SoundAction.h"
 #include "action/Action.h"
 #include "game_test_support.h"
-#include "mHelper.h"
+#include "kit/mHelper.h"
 #include "render/Image.h"
 #include "scene/Layer.h"
 #include "skeleton/SkeletonNode.h"

@@ -15,7 +15,7 @@
 #include "SceneRegistry.h"
 #include "io/FileUtils.h"
 #include "render/Image.h"
-#include "Sheep.h"
+#include "scenes/Sheep.h"
 #include "particle/ParticleSystem.h"
 #include "playthrough.h"
 #include "scene/RenderTexture.h"

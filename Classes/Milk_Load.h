@@ -1,8 +1,0 @@
-// The milk truck, after the milking: three milk cans go onto the market truck.
-#pragma once
-#include "TruckLoad.h"
-
-class Milk_Load : public ActivityScene<Milk_Load, TruckLoad> {
-protected:
-    TruckGoods goods() const override;
-};
