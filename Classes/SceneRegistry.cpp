@@ -4,7 +4,7 @@
 #include "scene/Layer.h"
 
 SceneRegistry& SceneRegistry::shared() {
-    static SceneRegistry registry;   // built on first use: registrars may run in any order
+    static SceneRegistry registry;  // built on first use: registrars may run in any order
     return registry;
 }
 

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
-namespace yard { class Scene; }
+namespace yard {
+class Scene;
+}
 
 class SceneRegistry {
 public:
@@ -22,7 +24,7 @@ public:
     bool has(const std::string& className) const;
     // A new scene of the class, or nullptr when it is not built or its set-up failed.
     yard::Scene* createScene(const std::string& className) const;
-    std::vector<std::string> names() const;   // sorted
+    std::vector<std::string> names() const;  // sorted
     // "A, B, C" for messages that list what is known.
     std::string namesText() const;
 

@@ -105,7 +105,7 @@ void JsonWriter::value(float f) {
         raw("null");
         return;
     }
-    if (f == 0) f = 0;   // no "-0"
+    if (f == 0) f = 0;  // no "-0"
     char buf[32];
     auto r = std::to_chars(buf, buf + sizeof buf, f);
     raw(std::string_view(buf, size_t(r.ptr - buf)));

@@ -29,12 +29,19 @@ public:
 
     // A key and its value in one call.
     template <class T>
-    void field(std::string_view name, const T& v) { key(name); value(v); }
+    void field(std::string_view name, const T& v) {
+        key(name);
+        value(v);
+    }
 
     const std::string& text() const { return out_; }
 
 private:
-    struct Level { bool array; bool inlined; bool empty; };
+    struct Level {
+        bool array;
+        bool inlined;
+        bool empty;
+    };
     void beforeValue();
     void quoted(std::string_view s);
     void newline();

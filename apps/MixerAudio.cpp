@@ -12,7 +12,7 @@
 namespace {
 
 constexpr int kRate = 44100;
-constexpr int kChannels = 32;   // effects sounding at once
+constexpr int kChannels = 32;  // effects sounding at once
 constexpr int kBufferFrames = 1024;
 
 int mixVolume(float v) {
@@ -96,7 +96,7 @@ Mix_Chunk* MixerAudio::chunk(const std::string& file) {
     } else if (!(c = Mix_LoadWAV(path.c_str()))) {
         yard::logWarning("sound %s could not be read: %s", file.c_str(), Mix_GetError());
     }
-    chunks_.emplace(file, c);   // a bad file is warned about once
+    chunks_.emplace(file, c);  // a bad file is warned about once
     return c;
 }
 
@@ -109,7 +109,7 @@ unsigned MixerAudio::playEffect(const std::string& file, bool loop, float, float
     Mix_Chunk* c = chunk(file);
     if (!c) return 0;
     const int channel = Mix_PlayChannel(-1, c, loop ? -1 : 0);
-    if (channel < 0 || size_t(channel) >= channels_.size()) return 0;   // all channels busy
+    if (channel < 0 || size_t(channel) >= channels_.size()) return 0;  // all channels busy
     if (nextId_ == 0) nextId_ = 1;
     const unsigned id = nextId_++;
     channels_[size_t(channel)] = {id, clamp01(gain)};

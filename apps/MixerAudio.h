@@ -39,9 +39,12 @@ private:
     Mix_Chunk* chunk(const std::string& file);
     void applyChannelVolume(int channel);
 
-    struct Channel { unsigned id = 0; float gain = 1; };
-    std::vector<Channel> channels_;                  // what each mixing channel plays
-    std::map<std::string, Mix_Chunk*> chunks_;       // decoded once; nullptr: failed
+    struct Channel {
+        unsigned id = 0;
+        float gain = 1;
+    };
+    std::vector<Channel> channels_;             // what each mixing channel plays
+    std::map<std::string, Mix_Chunk*> chunks_;  // decoded once; nullptr: failed
     Mix_Music* music_ = nullptr;
     std::string musicFile_;
     float musicVolume_ = 1, effectsVolume_ = 1;

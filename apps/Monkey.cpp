@@ -57,8 +57,8 @@ struct Target {
 
 bool aimable(const yard::Node* n) {
     const std::string kind = n->kind();
-    return kind == "Sprite" || kind == "Skeleton" || kind == "MenuItem" || kind == "Label" ||
-           kind == "ProgressBar" || kind == "RenderTexture";
+    return kind == "Sprite" || kind == "Skeleton" || kind == "MenuItem" || kind == "Label" || kind == "ProgressBar" ||
+           kind == "RenderTexture";
 }
 
 void collectTargets(const yard::Node* n, const yard::Rect& window, std::vector<Target>& out) {
@@ -109,19 +109,19 @@ public:
         if (const yard::Scene* s = yard::Director::shared().getRunningScene()) collectTargets(s, window, targets_);
         std::vector<Command> out;
         const int roll = random_.below(1000);
-        if (roll < 340) {   // a tap on something
+        if (roll < 340) {  // a tap on something
             const yard::Vec2 p = on();
             out.push_back(make(Command::Tap, p.x, p.y));
-        } else if (roll < 480) {   // a tap near something
+        } else if (roll < 480) {  // a tap near something
             const yard::Vec2 p = near(on(), 70);
             out.push_back(make(Command::Tap, p.x, p.y));
-        } else if (roll < 705) {   // a drag from one thing to another (or anywhere)
+        } else if (roll < 705) {  // a drag from one thing to another (or anywhere)
             const yard::Vec2 a = on();
             const yard::Vec2 b = random_.below(4) ? on() : anywhere();
             Command d = make(Command::Drag, a.x, a.y, b.x, b.y);
             d.steps = 2 + random_.below(30);
             out.push_back(d);
-        } else if (roll < 775) {   // a long hold, wobbling a little
+        } else if (roll < 775) {  // a long hold, wobbling a little
             const yard::Vec2 p = on();
             out.push_back(make(Command::Down, p.x, p.y));
             const int wobbles = random_.below(4);
@@ -133,21 +133,21 @@ public:
             out.push_back(frames(30 + random_.below(150)));
             out.push_back(make(Command::Up, p.x, p.y));
             out.push_back(frames(1));
-        } else if (roll < 855) {   // fast taps on one spot
+        } else if (roll < 855) {  // fast taps on one spot
             const yard::Vec2 p = random_.below(3) ? on() : near(on(), 30);
             const int taps = 3 + random_.below(5);
             for (int i = 0; i < taps; ++i) out.push_back(make(Command::Tap, p.x, p.y));
-        } else if (roll < 955) {   // looking, waiting
+        } else if (roll < 955) {  // looking, waiting
             out.push_back(frames(6 + random_.below(170)));
-        } else if (roll < 960) {   // Back: rare, or the child would hardly stay anywhere
+        } else if (roll < 960) {  // Back: rare, or the child would hardly stay anywhere
             out.push_back(make(Command::KeyBack));
             out.push_back(frames(1 + random_.below(30)));
-        } else if (roll < 980) {   // the home button, and back into the game
+        } else if (roll < 980) {  // the home button, and back into the game
             out.push_back(make(Command::Background));
             out.push_back(frames(1 + random_.below(60)));
             out.push_back(make(Command::Foreground));
             out.push_back(frames(1));
-        } else {   // a tap anywhere at all
+        } else {  // a tap anywhere at all
             const yard::Vec2 p = anywhere();
             out.push_back(make(Command::Tap, p.x, p.y));
         }
@@ -309,7 +309,7 @@ MonkeyResult runMonkey(GameApp& app, const MonkeyOptions& options) {
         if (drawn) script.commands.push_back(frames(1));
         if (replay) {
             for (const Command& c : script.commands) std::fprintf(replay, "%s\n", formatCommand(c).c_str());
-            std::fflush(replay);   // a crash in the next line still leaves the way to it
+            std::fflush(replay);  // a crash in the next line still leaves the way to it
         }
         ++result.eventsPerScene[runningName()];
         director.setFrameDrawing(false);

@@ -28,12 +28,12 @@ struct MonkeyOptions {
 
 struct MonkeyResult {
     bool ok = true;
-    std::string failure;                          // what broke, and at which event
-    long long events = 0;                         // events played
-    double seconds = 0;                           // wall-clock time of the run
+    std::string failure;   // what broke, and at which event
+    long long events = 0;  // events played
+    double seconds = 0;    // wall-clock time of the run
     long peakRssKb = 0, finalRssKb = 0;
-    std::map<std::string, long long> eventsPerScene;   // by the scene each event began in
-    std::string replayFile;                       // kept on failure, else empty
+    std::map<std::string, long long> eventsPerScene;  // by the scene each event began in
+    std::string replayFile;                           // kept on failure, else empty
 };
 
 MonkeyResult runMonkey(GameApp& app, const MonkeyOptions& options);

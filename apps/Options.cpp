@@ -133,7 +133,7 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::stri
         }
     }
     if (o.help) return o;
-    if (!o.script.empty() || o.monkey) o.headless = true;   // scripts and the monkey only ever run headless
+    if (!o.script.empty() || o.monkey) o.headless = true;  // scripts and the monkey only ever run headless
     if (!o.script.empty() && o.monkey) {
         error = "--monkey plays without a script (a script says: monkey N [SEED])";
         return std::nullopt;
@@ -162,7 +162,7 @@ std::string playerConfigPath() {
 
 void applyPlayerConfig(Options& options, const std::string& path) {
     std::ifstream in(path);
-    if (!in) return;   // no config: the defaults
+    if (!in) return;  // no config: the defaults
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
         const size_t hash = line.find('#');
@@ -174,7 +174,8 @@ void applyPlayerConfig(Options& options, const std::string& path) {
         line = trim(line);
         if (line.empty()) continue;
         const size_t eq = line.find('=');
-        const std::string key = trim(line.substr(0, eq)), value = eq == std::string::npos ? "" : trim(line.substr(eq + 1));
+        const std::string key = trim(line.substr(0, eq)),
+                          value = eq == std::string::npos ? "" : trim(line.substr(eq + 1));
         if (key == "locked" && (value == "true" || value == "yes" || value == "1")) {
             options.locked = true;
         } else if (key == "locked" && (value == "false" || value == "no" || value == "0")) {

@@ -8,17 +8,17 @@
 #include "base/Math.h"
 
 struct Options {
-    yard::Size window{1024, 768};     // pixels, as the layout decision sees them
-    std::string scene;                // empty: the main menu
-    std::optional<uint64_t> seed;     // empty: a fresh seed
-    std::string assets;               // empty: the pack built with the game
-    std::string writable;             // empty: the user's data folder
+    yard::Size window{1024, 768};  // pixels, as the layout decision sees them
+    std::string scene;             // empty: the main menu
+    std::optional<uint64_t> seed;  // empty: a fresh seed
+    std::string assets;            // empty: the pack built with the game
+    std::string writable;          // empty: the user's data folder
     bool headless = false;
     std::string script;
-    long long monkey = 0;             // headless: play this many monkey events (no script needed)
-    std::string out;                  // empty: the current folder
+    long long monkey = 0;  // headless: play this many monkey events (no script needed)
+    std::string out;       // empty: the current folder
     bool fullscreen = false;
-    bool locked = false;              // desktop player: the locked mode for small children
+    bool locked = false;  // desktop player: the locked mode for small children
     std::string record;
     bool help = false;
 };

@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <string>
-#include <vector>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "GameApp.h"
 #include "MixerAudio.h"
@@ -30,8 +30,8 @@
 namespace {
 
 constexpr double kFrameSeconds = 1.0 / 60;
-constexpr int kMaxCatchUpFrames = 4;   // after a stall, drop time rather than race
-constexpr double kGrownUpHoldSeconds = 3.0;   // locked mode: Escape held this long asks to leave
+constexpr int kMaxCatchUpFrames = 4;         // after a stall, drop time rather than race
+constexpr double kGrownUpHoldSeconds = 3.0;  // locked mode: Escape held this long asks to leave
 constexpr double kToastSeconds = 3.5;
 const char* const kToastFont = "Robaga Rounded Bold.ttf";
 
@@ -39,7 +39,7 @@ struct SdlVideo {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
-    SDL_Texture* toast = nullptr;   // the host's note, drawn over the picture
+    SDL_Texture* toast = nullptr;  // the host's note, drawn over the picture
     int textureW = 0, textureH = 0;
     ~SdlVideo() {
         if (toast) SDL_DestroyTexture(toast);
@@ -103,10 +103,10 @@ private:
     Viewport viewport_;
     bool running_ = true, background_ = false, backDown_ = false, firstFrame_ = true;
     bool locked_ = false;
-    bool uploadAll_ = true;      // the window's picture lost its pixels (or has none yet)
+    bool uploadAll_ = true;  // the window's picture lost its pixels (or has none yet)
     std::function<void()> askToLeave_;
-    double holdSince_ = -1;      // locked: when Escape went down (-1: not held)
-    bool holdDone_ = false;      // held long enough: the release asks to leave
+    double holdSince_ = -1;  // locked: when Escape went down (-1: not held)
+    bool holdDone_ = false;  // held long enough: the release asks to leave
     double toastUntil_ = 0;
     int toastW_ = 0, toastH_ = 0;
 };
@@ -145,7 +145,7 @@ bool Player::touch(yard::InputEvent::Type type, float windowX, float windowY) {
 }
 
 void Player::backKey(bool pressed) {
-    if (pressed == backDown_) return;   // key repeat
+    if (pressed == backDown_) return;  // key repeat
     backDown_ = pressed;
     if (locked_) {
         // A quick press is the game's own Back, sent when the key comes up; a long
@@ -203,7 +203,7 @@ void Player::showToast(const std::string& text) {
             float lum = 0.16f;
             const int wx = x - pad, wy = y - pad;
             if (wx >= 0 && wy >= 0 && wx < words.width && wy < words.height) {
-                const float cover = words.row(wy)[wx * 4 + 3] / 255.0f;   // white text: alpha is coverage
+                const float cover = words.row(wy)[wx * 4 + 3] / 255.0f;  // white text: alpha is coverage
                 lum = lum * (1 - cover) + cover;
                 a = a + cover * (1 - a);
             }
@@ -284,9 +284,7 @@ void Player::handle(const SDL_Event& e) {
         touch(yard::InputEvent::TouchEnded, float(e.button.x), float(e.button.y));
         break;
     case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET:
-        uploadAll_ = true;
-        break;
+    case SDL_RENDER_DEVICE_RESET: uploadAll_ = true; break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
@@ -371,7 +369,7 @@ void Player::present() {
     const float sx = float(outW) / float(std::max(windowW, 1)), sy = float(outH) / float(std::max(windowH, 1));
     const SDL_Rect to{int(std::lround(viewport_.x * sx)), int(std::lround(viewport_.y * sy)),
                       int(std::lround(viewport_.width * sx)), int(std::lround(viewport_.height * sy))};
-    SDL_RenderCopy(video_.renderer, video_.texture, nullptr, &to);   // exact fit: the whole viewport
+    SDL_RenderCopy(video_.renderer, video_.texture, nullptr, &to);  // exact fit: the whole viewport
     drawToast(to);
     drawHoldRing(to);
     SDL_RenderPresent(video_.renderer);
@@ -384,7 +382,7 @@ void Player::present() {
 void Player::run() {
     const uint64_t ticksPerSecond = SDL_GetPerformanceFrequency();
     uint64_t last = SDL_GetPerformanceCounter();
-    double owed = kFrameSeconds;   // the first frame runs at once
+    double owed = kFrameSeconds;  // the first frame runs at once
     while (running_) {
         SDL_Event e;
         // In the background nothing is drawn: wait for events instead of spinning.
@@ -415,14 +413,16 @@ void Player::run() {
 
 int runPlayer(const Options& options) {
     auto noDisplay = [](const char* why) {
-        std::fprintf(stderr, "farm: no display (%s); run the game headless instead: "
-                             "farm --headless --script FILE [--out DIR]\n", why);
+        std::fprintf(stderr,
+                     "farm: no display (%s); run the game headless instead: "
+                     "farm --headless --script FILE [--out DIR]\n",
+                     why);
         return 3;
     };
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     if (!(asked && *asked) && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         return noDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set");
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "0");   // Ctrl-C and SIGTERM quit cleanly
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "0");  // Ctrl-C and SIGTERM quit cleanly
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return noDisplay(SDL_GetError());
     // SDL falls back to drivers that show nothing; only an explicit request may use them.
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -494,8 +494,8 @@ int runPlayer(const Options& options) {
                 {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
                 {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
             };
-            const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, video.window, title.c_str(), question.c_str(),
-                                         2, buttons, nullptr};
+            const SDL_MessageBoxData box{
+                SDL_MESSAGEBOX_INFORMATION, video.window, title.c_str(), question.c_str(), 2, buttons, nullptr};
             // A question cannot stand over a full-screen window: the window steps back
             // to its normal size while it asks.
             const Uint32 full = SDL_GetWindowFlags(video.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;

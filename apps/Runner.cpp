@@ -62,9 +62,7 @@ RunResult runScript(const Script& script, GameApp& app, const std::string& outDi
         const Command& c = script.commands[index];
         switch (c.kind) {
         case Command::Wait:
-        case Command::Frames:
-            runFrames(c.frames);
-            break;
+        case Command::Frames: runFrames(c.frames); break;
         case Command::Down: touch(yard::InputEvent::TouchBegan, c.x1, c.y1); break;
         case Command::Move: touch(yard::InputEvent::TouchMoved, c.x1, c.y1); break;
         case Command::Up: touch(yard::InputEvent::TouchEnded, c.x1, c.y1); break;

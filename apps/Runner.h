@@ -10,12 +10,12 @@ class GameApp;
 
 struct RunResult {
     bool ok = true;
-    std::string error;   // "file:line: message"
+    std::string error;  // "file:line: message"
 };
 
 // What a run knows of its command line, for the scripts it writes (the monkey's).
 struct RunContext {
-    std::string replayArgs;        // "--scene X --seed N --size WxH", as a script's "# args:" line
+    std::string replayArgs;  // "--scene X --seed N --size WxH", as a script's "# args:" line
     long monkeyMemoryLimitMb = 1024;
 };
 

@@ -103,15 +103,18 @@ std::optional<Script> parseScript(std::string_view text, const std::string& file
         } else if (name == "down" || name == "move" || name == "up" || name == "tap") {
             if (args != 2) return fail("usage: " + name + " X Y");
             if (!points(2, (name + " X Y").c_str())) return std::nullopt;
-            c.kind = name == "down" ? Command::Down : name == "move" ? Command::Move
-                   : name == "up"   ? Command::Up   : Command::Tap;
+            c.kind = name == "down"   ? Command::Down
+                     : name == "move" ? Command::Move
+                     : name == "up"   ? Command::Up
+                                      : Command::Tap;
         } else if (name == "drag") {
             if (args != 4 && args != 5) return fail("usage: drag X1 Y1 X2 Y2 [N]");
             if (!points(4, "drag X1 Y1 X2 Y2 [N]")) return std::nullopt;
             if (args == 5) {
                 long long n = 0;
                 if (!toCount(w[5], n) || n < 1 || n > kMaxDragSteps)
-                    return fail("drag wants N from 1 to " + std::to_string(kMaxDragSteps) + " moves, not '" + w[5] + "'");
+                    return fail("drag wants N from 1 to " + std::to_string(kMaxDragSteps) + " moves, not '" + w[5] +
+                                "'");
                 c.steps = int(n);
             }
             c.kind = Command::Drag;
@@ -141,7 +144,8 @@ std::optional<Script> parseScript(std::string_view text, const std::string& file
                 return fail("monkey wants a number of events from 0 to " + std::to_string(kMaxMonkeyEvents) +
                             ", not '" + w[1] + "'");
             long long seed = 1;
-            if (args == 2 && (!toCount(w[2], seed) || seed < 0)) return fail("monkey wants a seed of 0 or more, not '" + w[2] + "'");
+            if (args == 2 && (!toCount(w[2], seed) || seed < 0))
+                return fail("monkey wants a seed of 0 or more, not '" + w[2] + "'");
             c.seed = (unsigned long long)seed;
             c.kind = Command::Monkey;
         } else {
@@ -162,8 +166,7 @@ std::string formatCommand(const Command& c) {
     case Command::Move: return "move " + xy(c.x1, c.y1);
     case Command::Up: return "up " + xy(c.x1, c.y1);
     case Command::Tap: return "tap " + xy(c.x1, c.y1);
-    case Command::Drag:
-        return "drag " + xy(c.x1, c.y1) + " " + xy(c.x2, c.y2) + " " + std::to_string(c.steps);
+    case Command::Drag: return "drag " + xy(c.x1, c.y1) + " " + xy(c.x2, c.y2) + " " + std::to_string(c.steps);
     case Command::KeyBack: return "key back";
     case Command::Background: return "background";
     case Command::Foreground: return "foreground";

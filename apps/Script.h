@@ -10,15 +10,15 @@ struct Command {
     enum Kind { Wait, Frames, Down, Move, Up, Tap, Drag, KeyBack, Background, Foreground, Shot, Dump, Scene, Monkey };
     Kind kind = Wait;
     int line = 0;
-    long long frames = 0;         // wait (already in frames), frames; monkey: events
-    float x1 = 0, y1 = 0, x2 = 0, y2 = 0;   // design units
-    int steps = 20;               // drag
-    std::string arg;              // shot/dump file, scene name
-    unsigned long long seed = 1;  // monkey
+    long long frames = 0;                  // wait (already in frames), frames; monkey: events
+    float x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // design units
+    int steps = 20;                        // drag
+    std::string arg;                       // shot/dump file, scene name
+    unsigned long long seed = 1;           // monkey
 };
 
 struct Script {
-    std::string file;             // as named in messages
+    std::string file;  // as named in messages
     std::vector<Command> commands;
 };
 

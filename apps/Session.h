@@ -16,8 +16,7 @@ class HostBridge;
 
 class Session {
 public:
-    Session(const Options& options, std::unique_ptr<yard::AudioEngine> audio,
-            std::unique_ptr<yard::HostBridge> host);
+    Session(const Options& options, std::unique_ptr<yard::AudioEngine> audio, std::unique_ptr<yard::HostBridge> host);
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;

@@ -89,7 +89,7 @@ void writeNode(JsonWriter& j, const Node* n) {
     }
     j.key("children");
     j.beginArray();
-    n->sortChildren();   // drawing order; the next frame would sort them the same way
+    n->sortChildren();  // drawing order; the next frame would sort them the same way
     for (const Node* child : n->getChildren()) writeNode(j, child);
     j.endArray();
     j.endObject();
@@ -104,7 +104,7 @@ void writeAudio(JsonWriter& j) {
     auto* rec = dynamic_cast<yard::RecordingAudio*>(&engine);
     j.beginObject();
     if (rec) {
-        rec->advance();   // one-shots that have run out by now are no longer playing
+        rec->advance();  // one-shots that have run out by now are no longer playing
         const auto& m = rec->music();
         j.key("music");
         if (m.file.empty()) {

@@ -25,7 +25,7 @@ Viewport Viewport::fit(int windowW, int windowH, Shape shape) {
     if (units >= 1) {
         v.width = units * unitW;
         v.height = units * unitH;
-    } else {   // a window smaller than one unit: the nearest shape we can draw
+    } else {  // a window smaller than one unit: the nearest shape we can draw
         v.width = windowW;
         v.height = std::max(1, int(std::lround(windowW / kRatio[shape])));
         v.height = std::min(v.height, windowH);

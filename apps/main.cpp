@@ -4,13 +4,13 @@
 #include <memory>
 #include <string>
 
+#include "Mp3Length.h"
 #include "Options.h"
 #include "Runner.h"
 #include "Script.h"
 #include "Session.h"
 #include "audio/RecordingAudio.h"
 #include "io/FileUtils.h"
-#include "Mp3Length.h"
 #include "platform/recorder/RecordingHost.h"
 #include "scene/Director.h"
 
@@ -51,7 +51,7 @@ int runHeadless(const Options& options) {
     host->setClock(gameTime);
 
     Session session(options, std::move(audio), std::move(host));
-    if (options.monkey) {   // the monkey plays with the game's own seed
+    if (options.monkey) {  // the monkey plays with the game's own seed
         Command m;
         m.kind = Command::Monkey;
         m.line = 1;
@@ -93,8 +93,9 @@ int main(int argc, char** argv) {
     applyPlayerConfig(*options, playerConfigPath());
     return runPlayer(*options);
 #else
-    std::fprintf(stderr, "farm: this build has no desktop player (SDL2 was not found); "
-                         "run headless: farm --headless --script FILE [--out DIR]\n");
+    std::fprintf(stderr,
+                 "farm: this build has no desktop player (SDL2 was not found); "
+                 "run headless: farm --headless --script FILE [--out DIR]\n");
     return 3;
 #endif
 }

@@ -46,8 +46,8 @@ void BM_SceneFrame(benchmark::State& state) {
     Layer* layer = Layer::create();
     scene->addChild(layer);
     for (int i = 0; i < 8; ++i) {
-        Sprite* s = Sprite::createWithTexture(TextureCache::shared().add("bench-bg" + std::to_string(i),
-                                                                         picture(1024, 768, i, i == 0)));
+        Sprite* s = Sprite::createWithTexture(
+            TextureCache::shared().add("bench-bg" + std::to_string(i), picture(1024, 768, i, i == 0)));
         s->setPosition(512, 384);
         layer->addChild(s, i);
     }

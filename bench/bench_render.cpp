@@ -63,7 +63,7 @@ Image blob(int w, int h, uint32_t seed) {
 
 struct SpriteItem {
     const Texture* tex;
-    Affine toTarget;   // node transform of a centred sprite
+    Affine toTarget;  // node transform of a centred sprite
 };
 
 // The draw list of one frame, with the pictures it uses.
@@ -100,15 +100,15 @@ void drawWithRenderer(SyntheticFrame& f, Renderer& r) {
     r.pushTarget(&f.frame);
     f.frame.clear({0, 0, 0, 255});
     for (int i = 0; i < kPictures; ++i)
-        r.drawTexture(*f.pictures[size_t(i)], Rect(0, 0, kW, kH), Rect(0, 0, kW, kH), Affine::identity(),
-                      white, BlendFunc::normal());
+        r.drawTexture(*f.pictures[size_t(i)], Rect(0, 0, kW, kH), Rect(0, 0, kW, kH), Affine::identity(), white,
+                      BlendFunc::normal());
     for (const SpriteItem& s : f.items) {
         Rect full(0, 0, float(s.tex->width()), float(s.tex->height()));
         r.drawTexture(*s.tex, full, full, s.toTarget, white, BlendFunc::normal());
     }
     for (auto& t : f.targets)
-        r.drawPixman(t->pixman(), t->width(), t->height(), Rect(0, 0, kW, kH), Rect(0, 0, kW, kH),
-                     Affine::identity(), white, BlendFunc::normal());
+        r.drawPixman(t->pixman(), t->width(), t->height(), Rect(0, 0, kW, kH), Rect(0, 0, kW, kH), Affine::identity(),
+                     white, BlendFunc::normal());
     r.popTarget();
 }
 
@@ -117,16 +117,20 @@ void drawDirect(SyntheticFrame& f) {
     pixman_image_t* dst = f.frame.pixman();
     f.frame.clear({0, 0, 0, 255});
     for (int i = 0; i < kPictures; ++i)
-        pixman_image_composite32(PIXMAN_OP_OVER, f.pictures[size_t(i)]->pixman(), nullptr, dst, 0, 0, 0,
-                                 0, 0, 0, kW, kH);
+        pixman_image_composite32(PIXMAN_OP_OVER, f.pictures[size_t(i)]->pixman(), nullptr, dst, 0, 0, 0, 0, 0, 0, kW,
+                                 kH);
     for (const SpriteItem& s : f.items) {
         // Texture pixels (rows down) -> frame pixels (rows down).
         const Affine& m = s.toTarget;
         double h = s.tex->height();
         pixman_f_transform fwd;
         pixman_f_transform_init_identity(&fwd);
-        fwd.m[0][0] = m.a; fwd.m[0][1] = -m.c; fwd.m[0][2] = m.c * h + m.tx;
-        fwd.m[1][0] = -m.b; fwd.m[1][1] = m.d; fwd.m[1][2] = kH - (m.d * h + m.ty);
+        fwd.m[0][0] = m.a;
+        fwd.m[0][1] = -m.c;
+        fwd.m[0][2] = m.c * h + m.tx;
+        fwd.m[1][0] = -m.b;
+        fwd.m[1][1] = m.d;
+        fwd.m[1][2] = kH - (m.d * h + m.ty);
         pixman_f_transform inv;
         pixman_f_transform_invert(&inv, &fwd);
         pixman_transform_t t;
@@ -139,13 +143,15 @@ void drawDirect(SyntheticFrame& f) {
             for (double v : {0.0, h}) {
                 double x = fwd.m[0][0] * u + fwd.m[0][1] * v + fwd.m[0][2];
                 double y = fwd.m[1][0] * u + fwd.m[1][1] * v + fwd.m[1][2];
-                x0 = std::min(x0, x); x1 = std::max(x1, x); y0 = std::min(y0, y); y1 = std::max(y1, y);
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
             }
         int bx0 = std::max(0, int(std::floor(x0))), by0 = std::max(0, int(std::floor(y0)));
         int bx1 = std::min(kW, int(std::ceil(x1))), by1 = std::min(kH, int(std::ceil(y1)));
         if (bx1 > bx0 && by1 > by0)
-            pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, dst, bx0, by0, 0, 0, bx0, by0,
-                                     bx1 - bx0, by1 - by0);
+            pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, dst, bx0, by0, 0, 0, bx0, by0, bx1 - bx0, by1 - by0);
         pixman_image_set_transform(src, nullptr);
     }
     for (auto& t : f.targets)

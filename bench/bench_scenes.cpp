@@ -40,11 +40,11 @@
 #include "StateDump.h"
 #include "audio/RecordingAudio.h"
 #include "platform/recorder/RecordingHost.h"
+#include "render/Image.h"
+#include "render/Renderer.h"
 #include "render/Texture.h"
 #include "render/TurnedBlit.h"
 #include "scene/Director.h"
-#include "render/Image.h"
-#include "render/Renderer.h"
 #include "scene/Layer.h"
 #include "skeleton/Json.h"
 #include "skeleton/SkeletonCache.h"
@@ -138,7 +138,7 @@ private:
 struct SceneScript {
     std::string file;
     uint64_t seed = 1;
-    std::vector<Command> input;   // without shots and dumps
+    std::vector<Command> input;  // without shots and dumps
 };
 
 // Scripts that start in a scene at the default window size, by scene.
@@ -182,9 +182,8 @@ std::map<std::string, SceneScript> sceneScripts(const fs::path& folder) {
 // The first `fraction` of a script's touches and keys, with the waits among them.
 Script prefix(const SceneScript& s, double fraction) {
     auto isInput = [](const Command& c) {
-        return c.kind == Command::Down || c.kind == Command::Move || c.kind == Command::Up ||
-               c.kind == Command::Tap || c.kind == Command::Drag || c.kind == Command::KeyBack ||
-               c.kind == Command::Scene;
+        return c.kind == Command::Down || c.kind == Command::Move || c.kind == Command::Up || c.kind == Command::Tap ||
+               c.kind == Command::Drag || c.kind == Command::KeyBack || c.kind == Command::Scene;
     };
     size_t inputs = 0;
     for (const Command& c : s.input) inputs += isInput(c);
@@ -235,7 +234,7 @@ std::string genericTouches() {
         return std::make_pair(b.at(0).number() + b.at(2).number() / 2, b.at(1).number() + b.at(3).number() / 2);
     };
     for (size_t i = 0; i < sprites.size() && i < 3; ++i) {
-        auto [x, y] = centre(sprites[sprites.size() - 1 - i]);   // the topmost first
+        auto [x, y] = centre(sprites[sprites.size() - 1 - i]);  // the topmost first
         if (i < 2) s << "tap " << x << ' ' << y << "\nwait 0.5\n";
         else s << "drag " << x << ' ' << y << " 512 384 20\nwait 0.5\n";
     }
@@ -244,7 +243,7 @@ std::string genericTouches() {
 
 // Plays the visit in a launched game; false when it cannot stay in the scene.
 struct Visit {
-    std::string how;   // for the table
+    std::string how;  // for the table
     std::function<bool(Game&)> play;
 };
 
@@ -297,7 +296,7 @@ std::string& onlyMode() {
 
 struct FrameTimes {
     double median = 0, p95 = 0;
-    double damaged = 0;   // median share of the frame's pixels redrawn
+    double damaged = 0;  // median share of the frame's pixels redrawn
 };
 
 // The share of a w × h frame's pixels inside any of `rects` (they may overlap).
@@ -318,7 +317,7 @@ double coveredShare(const std::vector<yard::PixelRect>& rects, int w, int h) {
 FrameTimes timeFrames(int frames) {
     yard::Director& d = yard::Director::shared();
     d.setFrameDrawing(true);
-    d.step(1.0 / 60);   // the first drawn frame after the visit is not counted
+    d.step(1.0 / 60);  // the first drawn frame after the visit is not counted
     d.takeFrameDamage();
     std::vector<double> ms, shares;
     ms.reserve(size_t(frames));
@@ -547,8 +546,9 @@ int main(int argc, char** argv) {
         else if (a == "--mode" && i + 1 < argc) onlyMode() = argv[++i];
         else if (a == "--child-first-frame" || a == "--child-playthrough") child = a;
         else {
-            std::fprintf(stderr, "usage: bench_scenes [--frames N] [--only Scene,Scene] [--starts N] [--show-damage DIR]\n"
-                                 "                    [--mode 'full redraw'|'damage tracking']\n");
+            std::fprintf(stderr,
+                         "usage: bench_scenes [--frames N] [--only Scene,Scene] [--starts N] [--show-damage DIR]\n"
+                         "                    [--mode 'full redraw'|'damage tracking']\n");
             return 2;
         }
     }
@@ -596,9 +596,10 @@ int main(int argc, char** argv) {
         hwm = std::atol(last.c_str());
     }
 
-    std::printf("\nbench_scenes: %zu scenes at 1024x768, %d drawn frames each; turned walk on %s; "
-                "load average %s before, %s after\n\n",
-                rows.size(), frames, yard::turnedBlitTarget(), loadBefore.c_str(), loadText().c_str());
+    std::printf(
+        "\nbench_scenes: %zu scenes at 1024x768, %d drawn frames each; turned walk on %s; "
+        "load average %s before, %s after\n\n",
+        rows.size(), frames, yard::turnedBlitTarget(), loadBefore.c_str(), loadText().c_str());
     std::printf("| scene | visit |");
     for (const RedrawMode& m : redrawModes()) std::printf(" %s: median | %s: 95th pct |", m.name, m.name);
     std::printf(" tracked / full | redrawn share | cold switch |\n| --- | --- |");
@@ -612,8 +613,7 @@ int main(int argc, char** argv) {
         }
         if (r.modes.size() == 2 && r.modes[0].median > 0)
             std::printf(" %.2f | %.0f %% |", r.modes[1].median / r.modes[0].median, r.modes[1].damaged * 100);
-        else
-            std::printf(" - | - |");
+        else std::printf(" - | - |");
         std::printf(" %.1f ms |\n", r.coldSwitch);
     }
     std::printf("\ncold start to first frame (main menu, new process, median of %zu): %.1f ms\n", startMs.size(),

@@ -50,16 +50,18 @@ std::string makeSkeletonJson(int bones, int animations, int keys) {
     j << "{\"skeleton\": {\"hash\": \"bench\"},\n\"bones\": [{\"name\": \"root\"}";
     for (int i = 1; i < bones; ++i) {
         int parent = (i % 5 == 1) ? 0 : i - 1;
-        j << ",\n{\"name\": \"b" << i << "\", \"parent\": \"" << boneName(parent) << "\", \"x\": " << (i % 5 == 1 ? (i / 5) * 90 - 180 : 20) << ", \"y\": " << (i % 5 == 1 ? 0 : 25)
+        j << ",\n{\"name\": \"b" << i << "\", \"parent\": \"" << boneName(parent)
+          << "\", \"x\": " << (i % 5 == 1 ? (i / 5) * 90 - 180 : 20) << ", \"y\": " << (i % 5 == 1 ? 0 : 25)
           << ", \"rotation\": " << (i * 7 % 40 - 20) << "}";
     }
     j << "],\n\"slots\": [";
     for (int i = 0; i < bones; ++i)
-        j << (i ? ",\n" : "") << "{\"name\": \"s" << i << "\", \"bone\": \"" << boneName(i)
-          << "\", \"attachment\": \"r" << (i % 30) << "\"}";
+        j << (i ? ",\n" : "") << "{\"name\": \"s" << i << "\", \"bone\": \"" << boneName(i) << "\", \"attachment\": \"r"
+          << (i % 30) << "\"}";
     j << "],\n\"skins\": {\"default\": {";
     for (int i = 0; i < bones; ++i)
-        j << (i ? ",\n" : "") << "\"s" << i << "\": {\"r" << (i % 30) << "\": {\"x\": 10, \"width\": 40, \"height\": 40}}";
+        j << (i ? ",\n" : "") << "\"s" << i << "\": {\"r" << (i % 30)
+          << "\": {\"x\": 10, \"width\": 40, \"height\": 40}}";
     j << "}},\n\"animations\": {";
     for (int a = 0; a < animations; ++a) {
         j << (a ? ",\n" : "") << "\"Anim" << a << "\": {\"bones\": {";
@@ -70,13 +72,15 @@ std::string makeSkeletonJson(int bones, int animations, int keys) {
                   << ", \"curve\": [0.25, 0, 0.75, 1]}";
             j << "], \"translate\": [";
             for (int k = 0; k < keys; ++k)
-                j << (k ? ", " : "") << "{\"time\": " << k * 0.25 << ", \"x\": " << (k % 3) << ", \"y\": " << (k % 2) << "}";
+                j << (k ? ", " : "") << "{\"time\": " << k * 0.25 << ", \"x\": " << (k % 3) << ", \"y\": " << (k % 2)
+                  << "}";
             j << "]}";
         }
         j << "}, \"slots\": {";
         for (int s = 0; s < bones; s += 5)
-            j << (s ? ", " : "") << "\"s" << s << "\": {\"color\": [{\"time\": 0, \"color\": \"ffffffff\"}, {\"time\": "
-              << (keys - 1) * 0.25 << ", \"color\": \"ffffff80\"}]}";
+            j << (s ? ", " : "") << "\"s" << s
+              << "\": {\"color\": [{\"time\": 0, \"color\": \"ffffffff\"}, {\"time\": " << (keys - 1) * 0.25
+              << ", \"color\": \"ffffff80\"}]}";
         j << "}}";
     }
     j << "}}\n";
@@ -99,7 +103,9 @@ struct BenchFiles {
             for (int py = y; py < y + 40; ++py)
                 for (int px = x; px < x + 40; ++px) {
                     uint8_t* p = page.row(py) + px * 4;
-                    p[0] = uint8_t(40 + r * 7); p[1] = uint8_t(200 - r * 5); p[2] = uint8_t(90 + (px - x) * 3);
+                    p[0] = uint8_t(40 + r * 7);
+                    p[1] = uint8_t(200 - r * 5);
+                    p[2] = uint8_t(90 + (px - x) * 3);
                     p[3] = 255;
                 }
             atlas << "r" << r << "\n  rotate: " << (r % 4 == 0 ? "true" : "false") << "\n  xy: " << x << ", " << y

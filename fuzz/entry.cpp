@@ -6,6 +6,4 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    return farmfuzz::FARM_FUZZ_BODY(data, size);
-}
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { return farmfuzz::FARM_FUZZ_BODY(data, size); }

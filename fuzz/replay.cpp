@@ -48,6 +48,8 @@ TEST_P(Replay, KeptInputsRunClean) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fuzz, Replay, testing::ValuesIn(farmfuzz::kTargets),
-                         [](const testing::TestParamInfo<farmfuzz::Target>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<farmfuzz::Target>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

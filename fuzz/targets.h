@@ -10,12 +10,12 @@ namespace farmfuzz {
 
 using Body = int (*)(const uint8_t* data, size_t size);
 
-int skeleton(const uint8_t* data, size_t size);   // skeleton JSON -> data -> posed skeleton
-int atlas(const uint8_t* data, size_t size);      // atlas text
-int particle(const uint8_t* data, size_t size);   // particle plist, embedded picture, emitter
-int png(const uint8_t* data, size_t size);        // PNG -> texture
-int store(const uint8_t* data, size_t size);      // key-value store file
-int script(const uint8_t* data, size_t size);     // runner script
+int skeleton(const uint8_t* data, size_t size);  // skeleton JSON -> data -> posed skeleton
+int atlas(const uint8_t* data, size_t size);     // atlas text
+int particle(const uint8_t* data, size_t size);  // particle plist, embedded picture, emitter
+int png(const uint8_t* data, size_t size);       // PNG -> texture
+int store(const uint8_t* data, size_t size);     // key-value store file
+int script(const uint8_t* data, size_t size);    // runner script
 
 // Quiet logging and the like; called once before the first input.
 void setUp();

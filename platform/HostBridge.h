@@ -14,10 +14,10 @@ public:
 
     // Each request is fire-and-forget: no answer comes back and none waits for the
     // host. All are made on the engine's main thread.
-    virtual void showFullAd() = 0;          // a full-screen advertisement
-    virtual void moreApps() = 0;            // the maker's other apps
-    virtual void showExitDialog() = 0;      // "leave the game?"; ending is the host's
-    virtual void openKeyBackDialog() = 0;   // the host's back dialog
+    virtual void showFullAd() = 0;         // a full-screen advertisement
+    virtual void moreApps() = 0;           // the maker's other apps
+    virtual void showExitDialog() = 0;     // "leave the game?"; ending is the host's
+    virtual void openKeyBackDialog() = 0;  // the host's back dialog
     // The screenshot has been written to `writtenFile` for the host to share.
     virtual void showShareDialog(const std::string& writtenFile) = 0;
 

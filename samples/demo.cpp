@@ -27,7 +27,10 @@ static Image disc(int size, Color4B c) {
             float d = std::hypot(x + 0.5f - r, y + 0.5f - r);
             float a = std::clamp(r - d, 0.0f, 1.0f) * c.a / 255.0f;
             uint8_t* p = img.row(y) + x * 4;
-            p[0] = uint8_t(c.r * a); p[1] = uint8_t(c.g * a); p[2] = uint8_t(c.b * a); p[3] = uint8_t(255 * a);
+            p[0] = uint8_t(c.r * a);
+            p[1] = uint8_t(c.g * a);
+            p[2] = uint8_t(c.b * a);
+            p[3] = uint8_t(255 * a);
         }
     return img;
 }
@@ -49,8 +52,8 @@ int main(int argc, char** argv) {
         b->setPosition(100.0f + i * 110, 200);
         b->setColor(Color3B(uint8_t(255 - i * 25), uint8_t(120 + i * 15), 255));
         layer->addChild(b, 1);
-        b->runAction(RepeatForever::create(Sequence::create(
-            JumpBy::create(0.8f, {0, 0}, 120.0f + i * 10, 1), DelayTime::create(0.1f * i))));
+        b->runAction(RepeatForever::create(
+            Sequence::create(JumpBy::create(0.8f, {0, 0}, 120.0f + i * 10, 1), DelayTime::create(0.1f * i))));
     }
     d.runWithScene(scene);
     for (int f = 0; f < 120; ++f) d.step(1.0 / 60);

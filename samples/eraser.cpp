@@ -47,13 +47,15 @@ int main(int argc, char** argv) {
     std::string shot = argc > 1 ? argv[1] : "eraser.png";
     TextureCache& tc = TextureCache::shared();
     tc.add("ground.png", paint(1024, 768, [](int, int) { return 255; }, {120, 190, 80, 255}));
-    tc.add("cover.png", paint(600, 400, [](int x, int y) { return ((x / 40 + y / 40) % 2) ? 255 : 230; },
-                              {250, 245, 235, 255}));
+    tc.add("cover.png",
+           paint(600, 400, [](int x, int y) { return ((x / 40 + y / 40) % 2) ? 255 : 230; }, {250, 245, 235, 255}));
     // A soft round dab: opaque in the middle, clear at its rim.
-    tc.add("dab.png", paint(40, 40, [](int x, int y) {
-        const float d = std::hypot(x + 0.5f - 20, y + 0.5f - 20);
-        return uint8_t(255 * std::clamp(1 - d / 20, 0.0f, 1.0f));
-    }, {255, 255, 255, 255}));
+    tc.add("dab.png", paint(40, 40,
+                            [](int x, int y) {
+                                const float d = std::hypot(x + 0.5f - 20, y + 0.5f - 20);
+                                return uint8_t(255 * std::clamp(1 - d / 20, 0.0f, 1.0f));
+                            },
+                            {255, 255, 255, 255}));
 
     Director& director = Director::shared();
     Scene* scene = Scene::create();

@@ -48,7 +48,7 @@ Image paint(int w, int h, F colourAt) {
 Image disc(int size, Color4B c) {
     return paint(size, size, [&](int x, int y) {
         float r = size * 0.5f, d = std::hypot(x + 0.5f - r, y + 0.5f - r);
-        float edge = std::clamp(r - d, 0.0f, 1.0f);   // one pixel of soft edge
+        float edge = std::clamp(r - d, 0.0f, 1.0f);  // one pixel of soft edge
         return Color4B(c.r, c.g, c.b, uint8_t(c.a * edge));
     });
 }
@@ -56,19 +56,18 @@ Image disc(int size, Color4B c) {
 void makePictures() {
     TextureCache& tc = TextureCache::shared();
     tc.add("sky.png", paint(1024, 768, [](int, int y) {
-        return Color4B(uint8_t(20 + y / 12), uint8_t(40 + y / 10), uint8_t(90 + y / 8), 255);
-    }));
+               return Color4B(uint8_t(20 + y / 12), uint8_t(40 + y / 10), uint8_t(90 + y / 8), 255);
+           }));
     tc.add("bar_frame.png", paint(44, 304, [](int x, int y) {
-        bool rim = x < 3 || x > 40 || y < 3 || y > 300;
-        return rim ? Color4B(240, 240, 240, 255) : Color4B(30, 30, 30, 255);
-    }));
-    tc.add("bar_fill.png", paint(32, 290, [](int, int y) {
-        return Color4B(255, uint8_t(120 + y * 135 / 290), 40, 255);
-    }));
+               bool rim = x < 3 || x > 40 || y < 3 || y > 300;
+               return rim ? Color4B(240, 240, 240, 255) : Color4B(30, 30, 30, 255);
+           }));
+    tc.add("bar_fill.png",
+           paint(32, 290, [](int, int y) { return Color4B(255, uint8_t(120 + y * 135 / 290), 40, 255); }));
     tc.add("soil.png", paint(400, 40, [](int x, int y) {
-        bool furrow = (y / 8) % 2 == 0;
-        return Color4B(uint8_t(furrow ? 110 : 140), uint8_t(furrow ? 70 : 90), uint8_t(30 + x % 7), 255);
-    }));
+               bool furrow = (y / 8) % 2 == 0;
+               return Color4B(uint8_t(furrow ? 110 : 140), uint8_t(furrow ? 70 : 90), uint8_t(30 + x % 7), 255);
+           }));
     tc.add("button.png", disc(64, {60, 190, 80, 255}));
     tc.add("button_down.png", disc(64, {230, 60, 60, 255}));
     tc.add("button_off.png", disc(64, {120, 120, 120, 255}));
@@ -141,8 +140,7 @@ int main(int argc, char** argv) {
     // Menu: origin at the window centre; item offsets as a settings row.
     int tapped = 0;
     auto makeItem = [&](Vec2 offset, int tag) {
-        auto* item = MenuItemImage::create("button.png", "button_down.png",
-                                           [&tapped](MenuItemImage*) { ++tapped; });
+        auto* item = MenuItemImage::create("button.png", "button_down.png", [&tapped](MenuItemImage*) { ++tapped; });
         item->setPosition(offset);
         item->setTag(tag);
         return item;
@@ -162,22 +160,22 @@ int main(int argc, char** argv) {
     };
     const double dt = 1.0 / 60;
     for (int i = 0; i < 60; ++i) director.step(dt);
-    left->pause();                                     // the finger left the arrow
-    touchAt(InputEvent::TouchBegan, {52, 714});        // tap the gear ...
+    left->pause();                               // the finger left the arrow
+    touchAt(InputEvent::TouchBegan, {52, 714});  // tap the gear ...
     director.step(dt);
     touchAt(InputEvent::TouchEnded, {52, 714});
     director.step(dt);
     counter->setString("07");
-    fountain->resetSystem();                           // the finished burst, once more
+    fountain->resetSystem();  // the finished burst, once more
     for (int i = 0; i < 30; ++i) director.step(dt);
-    touchAt(InputEvent::TouchBegan, {148, 714});       // ... and hold the sound button
+    touchAt(InputEvent::TouchBegan, {148, 714});  // ... and hold the sound button
     director.step(dt);
 
-    std::printf("fountain %zu particles (active %d), ring %zu, fill %.1f %%, soil %.1f %% / %.1f %%, "
-                "taps %d, sound held %d\n",
-                fountain->getParticleCount(), fountain->isActive(), ring->getParticleCount(),
-                fill->getPercentage(), left->getPercentage(), right->getPercentage(), tapped,
-                sound->isSelected());
+    std::printf(
+        "fountain %zu particles (active %d), ring %zu, fill %.1f %%, soil %.1f %% / %.1f %%, "
+        "taps %d, sound held %d\n",
+        fountain->getParticleCount(), fountain->isActive(), ring->getParticleCount(), fill->getPercentage(),
+        left->getPercentage(), right->getPercentage(), tapped, sound->isSelected());
 
     auto png = encodePng(director.frame().image());
     std::ofstream out(shot, std::ios::binary);

@@ -10,7 +10,7 @@ namespace {
 // Past this many seconds an entry's clock is folded back (a loop keeps its phase,
 // a held one-shot stays at its end), so float time never loses its precision.
 constexpr float kLongTime = 4096.0f;
-}
+}  // namespace
 
 AnimationState::AnimationState(std::shared_ptr<const SkeletonData> data) : data_(std::move(data)) {}
 
@@ -28,9 +28,7 @@ const AnimationState::Track* AnimationState::trackAt(int track) const {
     return &tracks_[size_t(track)];
 }
 
-float AnimationState::durationOf(int anim) const {
-    return data_->animations()[size_t(anim)].duration;
-}
+float AnimationState::durationOf(int anim) const { return data_->animations()[size_t(anim)].duration; }
 
 bool AnimationState::setAnimation(int track, std::string_view name, bool loop) {
     int anim = data_ ? data_->findAnimation(name) : -1;

@@ -41,12 +41,12 @@ public:
     void apply(Skeleton& skeleton) const;
 
     // ---- inspection
-    int trackCount() const { return int(tracks_.size()); }   // highest used track + 1
+    int trackCount() const { return int(tracks_.size()); }  // highest used track + 1
     // The animation now playing on the track, or nullptr (empty or cleared).
     const AnimationData* current(int track) const;
-    float trackTime(int track) const;        // seconds since the current entry started
+    float trackTime(int track) const;  // seconds since the current entry started
     bool isLooping(int track) const;
-    size_t queued(int track) const;          // entries still waiting on the track
+    size_t queued(int track) const;  // entries still waiting on the track
     // A one-shot entry that has reached its end (it holds its last pose).
     bool isComplete(int track) const;
 
@@ -61,9 +61,9 @@ private:
     };
     static constexpr uint32_t kLoopBit = 0x80000000u;
     struct Track {
-        int anim = -1;                       // -1: nothing plays
+        int anim = -1;  // -1: nothing plays
         bool loop = false;
-        float time = 0;                      // negative while an entry waits for its delay
+        float time = 0;  // negative while an entry waits for its delay
         std::deque<Queued> queue;
     };
     Track* trackFor(int track, bool create);

@@ -122,27 +122,35 @@ std::shared_ptr<const Atlas> Atlas::parse(std::string_view text, const std::stri
                 r.quarterTurns = quarterTurnsOf(value);
             } else if (key == "xy") {
                 readInts(value, v, 2);
-                r.x = v[0]; r.y = v[1];
+                r.x = v[0];
+                r.y = v[1];
             } else if (key == "size") {
                 readInts(value, v, 2);
-                r.width = std::max(0, v[0]); r.height = std::max(0, v[1]);
+                r.width = std::max(0, v[0]);
+                r.height = std::max(0, v[1]);
                 hadSize.back() = 1;
             } else if (key == "bounds") {
                 readInts(value, v, 4);
-                r.x = v[0]; r.y = v[1];
-                r.width = std::max(0, v[2]); r.height = std::max(0, v[3]);
+                r.x = v[0];
+                r.y = v[1];
+                r.width = std::max(0, v[2]);
+                r.height = std::max(0, v[3]);
                 hadSize.back() = 1;
             } else if (key == "orig") {
                 readInts(value, v, 2);
-                r.origWidth = std::max(0, v[0]); r.origHeight = std::max(0, v[1]);
+                r.origWidth = std::max(0, v[0]);
+                r.origHeight = std::max(0, v[1]);
                 hadOrig.back() = 1;
             } else if (key == "offset") {
                 readInts(value, v, 2);
-                r.offsetX = v[0]; r.offsetY = v[1];
+                r.offsetX = v[0];
+                r.offsetY = v[1];
             } else if (key == "offsets") {
                 readInts(value, v, 4);
-                r.offsetX = v[0]; r.offsetY = v[1];
-                r.origWidth = std::max(0, v[2]); r.origHeight = std::max(0, v[3]);
+                r.offsetX = v[0];
+                r.offsetY = v[1];
+                r.origWidth = std::max(0, v[2]);
+                r.origHeight = std::max(0, v[3]);
                 hadOrig.back() = 1;
             } else if (key == "index") {
                 readInts(value, v, 1);
@@ -154,10 +162,16 @@ std::shared_ptr<const Atlas> Atlas::parse(std::string_view text, const std::stri
     size_t sized = 0;
     for (size_t i = 0; i < atlas->regions_.size(); ++i) {
         AtlasRegion& r = atlas->regions_[i];
-        if (!hadOrig[i]) { r.origWidth = r.width; r.origHeight = r.height; }
-        if (!hadSize[i]) { r.width = r.origWidth; r.height = r.origHeight; }
+        if (!hadOrig[i]) {
+            r.origWidth = r.width;
+            r.origHeight = r.height;
+        }
+        if (!hadSize[i]) {
+            r.width = r.origWidth;
+            r.height = r.origHeight;
+        }
         if (r.width > 0 && r.height > 0) ++sized;
-        atlas->byName_.emplace(r.name, i);   // the first of a name wins
+        atlas->byName_.emplace(r.name, i);  // the first of a name wins
     }
     if (sized == 0) return nullptr;
 

@@ -12,9 +12,9 @@ namespace yard {
 class Texture;
 
 struct AtlasPage {
-    std::string name;                     // picture file, beside the atlas
-    std::shared_ptr<Texture> texture;     // nullptr when the picture is missing
-    int width = 0, height = 0;            // as the atlas declares them (0 = unknown)
+    std::string name;                  // picture file, beside the atlas
+    std::shared_ptr<Texture> texture;  // nullptr when the picture is missing
+    int width = 0, height = 0;         // as the atlas declares them (0 = unknown)
     bool premultiplied = false;
 };
 
@@ -40,8 +40,7 @@ public:
     static std::shared_ptr<const Atlas> load(const std::string& fileName);
     // Parses atlas text; `path` (may be empty) is where page pictures are looked for.
     // With loadPages false no picture is read (tests, tools).
-    static std::shared_ptr<const Atlas> parse(std::string_view text, const std::string& path,
-                                              bool loadPages = true);
+    static std::shared_ptr<const Atlas> parse(std::string_view text, const std::string& path, bool loadPages = true);
 
     const std::vector<AtlasPage>& pages() const { return pages_; }
     const std::vector<AtlasRegion>& regions() const { return regions_; }

@@ -1,5 +1,5 @@
-#include "base/Utf8.h"
 #include "skeleton/Json.h"
+#include "base/Utf8.h"
 
 #include <charconv>
 #include <cmath>
@@ -54,8 +54,14 @@ private:
         char c = s_[pos_];
         uint32_t n;
         switch (c) {
-        case '{': n = newNode(Type::Object); if (!object(n, depth)) return false; break;
-        case '[': n = newNode(Type::Array); if (!array(n, depth)) return false; break;
+        case '{':
+            n = newNode(Type::Object);
+            if (!object(n, depth)) return false;
+            break;
+        case '[':
+            n = newNode(Type::Array);
+            if (!array(n, depth)) return false;
+            break;
         case '"': {
             n = newNode(Type::String);
             uint32_t off, len;
@@ -64,9 +70,19 @@ private:
             doc_.nodes_[n].strLen = len;
             break;
         }
-        case 't': n = newNode(Type::Bool); if (!literal("true")) return false; doc_.nodes_[n].flag = true; break;
-        case 'f': n = newNode(Type::Bool); if (!literal("false")) return false; break;
-        case 'n': n = newNode(Type::Null); if (!literal("null")) return false; break;
+        case 't':
+            n = newNode(Type::Bool);
+            if (!literal("true")) return false;
+            doc_.nodes_[n].flag = true;
+            break;
+        case 'f':
+            n = newNode(Type::Bool);
+            if (!literal("false")) return false;
+            break;
+        case 'n':
+            n = newNode(Type::Null);
+            if (!literal("null")) return false;
+            break;
         default: {
             double v;
             if (!number(v)) return false;
@@ -81,7 +97,10 @@ private:
     bool object(uint32_t self, int depth) {
         ++pos_;
         skipSpace();
-        if (pos_ < s_.size() && s_[pos_] == '}') { ++pos_; return true; }
+        if (pos_ < s_.size() && s_[pos_] == '}') {
+            ++pos_;
+            return true;
+        }
         for (;;) {
             skipSpace();
             if (pos_ >= s_.size() || s_[pos_] != '"') return fail("expected a member name");
@@ -98,8 +117,14 @@ private:
             link(self, child);
             skipSpace();
             if (pos_ >= s_.size()) return fail("unexpected end in an object");
-            if (s_[pos_] == ',') { ++pos_; continue; }
-            if (s_[pos_] == '}') { ++pos_; return true; }
+            if (s_[pos_] == ',') {
+                ++pos_;
+                continue;
+            }
+            if (s_[pos_] == '}') {
+                ++pos_;
+                return true;
+            }
             return fail("expected ',' or '}'");
         }
     }
@@ -107,7 +132,10 @@ private:
     bool array(uint32_t self, int depth) {
         ++pos_;
         skipSpace();
-        if (pos_ < s_.size() && s_[pos_] == ']') { ++pos_; return true; }
+        if (pos_ < s_.size() && s_[pos_] == ']') {
+            ++pos_;
+            return true;
+        }
         for (;;) {
             skipSpace();
             uint32_t child;
@@ -115,8 +143,14 @@ private:
             link(self, child);
             skipSpace();
             if (pos_ >= s_.size()) return fail("unexpected end in an array");
-            if (s_[pos_] == ',') { ++pos_; continue; }
-            if (s_[pos_] == ']') { ++pos_; return true; }
+            if (s_[pos_] == ',') {
+                ++pos_;
+                continue;
+            }
+            if (s_[pos_] == ']') {
+                ++pos_;
+                return true;
+            }
             return fail("expected ',' or ']'");
         }
     }
@@ -149,7 +183,10 @@ private:
             out.append(s_.data() + start, pos_ - start);
             if (pos_ >= s_.size()) return fail("unterminated string");
             char c = s_[pos_];
-            if (c == '"') { ++pos_; break; }
+            if (c == '"') {
+                ++pos_;
+                break;
+            }
             if (c != '\\') return fail("control character in a string");
             if (++pos_ >= s_.size()) return fail("unterminated string");
             char e = s_[pos_++];
@@ -172,7 +209,7 @@ private:
                     if (low >= 0xdc00 && low < 0xe000) cp = 0x10000 + ((cp - 0xd800) << 10) + (low - 0xdc00);
                     else cp = 0xfffd;
                 } else if (cp >= 0xd800 && cp < 0xe000) {
-                    cp = 0xfffd;   // a lone surrogate
+                    cp = 0xfffd;  // a lone surrogate
                 }
                 appendUtf8(out, cp);
                 break;
@@ -209,7 +246,10 @@ private:
             bool negative = s_[start] == '-';
             bool tiny = false;
             for (size_t i = start; i < pos_; ++i)
-                if (s_[i] == 'e' || s_[i] == 'E') { tiny = s_[i + 1] == '-'; break; }
+                if (s_[i] == 'e' || s_[i] == 'E') {
+                    tiny = s_[i + 1] == '-';
+                    break;
+                }
             v = tiny ? 0.0 : (negative ? -1e300 : 1e300);
         } else if (ec != std::errc() || end != s_.data() + pos_) {
             return fail("bad number");
@@ -244,13 +284,9 @@ bool Document::parse(std::string_view text) {
 
 Type Value::type() const { return doc_ ? doc_->nodes_[index_].type : Type::Null; }
 
-double Value::number(double fallback) const {
-    return type() == Type::Number ? doc_->nodes_[index_].num : fallback;
-}
+double Value::number(double fallback) const { return type() == Type::Number ? doc_->nodes_[index_].num : fallback; }
 
-bool Value::boolean(bool fallback) const {
-    return type() == Type::Bool ? doc_->nodes_[index_].flag : fallback;
-}
+bool Value::boolean(bool fallback) const { return type() == Type::Bool ? doc_->nodes_[index_].flag : fallback; }
 
 std::string_view Value::string(std::string_view fallback) const {
     if (type() != Type::String) return fallback;

@@ -22,7 +22,7 @@ public:
     bool isString() const { return type() == Type::String; }
     bool isArray() const { return type() == Type::Array; }
     bool isObject() const { return type() == Type::Object; }
-    explicit operator bool() const { return doc_ != nullptr; }   // present in the document
+    explicit operator bool() const { return doc_ != nullptr; }  // present in the document
 
     // Scalars, with a fallback when the value is absent or of another type.
     double number(double fallback = 0) const;
@@ -34,13 +34,14 @@ public:
     Value operator[](std::string_view key) const;
     Value at(size_t index) const;
     size_t size() const;
-    std::string_view key() const;     // the member name, for children of an object
+    std::string_view key() const;  // the member name, for children of an object
 
     class Iterator {
     public:
         Value operator*() const { return {doc_, index_}; }
         Iterator& operator++();
         bool operator!=(const Iterator& o) const { return index_ != o.index_; }
+
     private:
         friend class Value;
         Iterator(const Document* d, uint32_t i) : doc_(d), index_(i) {}
@@ -74,15 +75,15 @@ private:
     friend class Parser;
     struct Node {
         Type type = Type::Null;
-        bool flag = false;                  // boolean value
-        uint32_t count = 0;                 // children
+        bool flag = false;   // boolean value
+        uint32_t count = 0;  // children
         uint32_t first = Value::kNone, last = Value::kNone, next = Value::kNone;
-        uint32_t keyOff = 0, keyLen = 0;    // in strings_
+        uint32_t keyOff = 0, keyLen = 0;  // in strings_
         uint32_t strOff = 0, strLen = 0;
         double num = 0;
     };
     std::vector<Node> nodes_;
-    std::string strings_;                   // every decoded key and string, back to back
+    std::string strings_;  // every decoded key and string, back to back
     std::string error_;
 };
 

@@ -30,8 +30,8 @@ float lerp(float a, float b, float t) { return a + (b - a) * t; }
 
 Affine localTransform(const BonePose& b) {
     float rx = degToRad(b.rotation + b.shearX), ry = degToRad(b.rotation + 90.0f + b.shearY);
-    return Affine{std::cos(rx) * b.scaleX, std::sin(rx) * b.scaleX, std::cos(ry) * b.scaleY,
-                  std::sin(ry) * b.scaleY, b.x, b.y};
+    return Affine{
+        std::cos(rx) * b.scaleX, std::sin(rx) * b.scaleX, std::cos(ry) * b.scaleY, std::sin(ry) * b.scaleY, b.x, b.y};
 }
 
 }  // namespace
@@ -51,8 +51,13 @@ void Skeleton::setBonesToSetupPose() {
     for (size_t i = 0; i < bones_.size(); ++i) {
         const BoneData& s = setup[i];
         BonePose& b = bones_[i];
-        b.x = s.x; b.y = s.y; b.rotation = s.rotation;
-        b.scaleX = s.scaleX; b.scaleY = s.scaleY; b.shearX = s.shearX; b.shearY = s.shearY;
+        b.x = s.x;
+        b.y = s.y;
+        b.rotation = s.rotation;
+        b.scaleX = s.scaleX;
+        b.scaleY = s.scaleY;
+        b.shearX = s.shearX;
+        b.shearY = s.shearY;
     }
 }
 
@@ -70,7 +75,7 @@ void Skeleton::apply(const AnimationData& anim, float time) {
     const auto& setup = data_->bones();
     for (const BoneTimeline& tl : anim.bones) {
         int i = keyAt(tl.keys, time);
-        if (i < 0) continue;   // before its first key a timeline leaves the bone alone
+        if (i < 0) continue;  // before its first key a timeline leaves the bone alone
         const BoneKey& k = tl.keys[size_t(i)];
         float x = k.x, y = k.y;
         if (size_t(i) + 1 < tl.keys.size()) {
@@ -87,9 +92,18 @@ void Skeleton::apply(const AnimationData& anim, float time) {
         BonePose& b = bones_[size_t(tl.bone)];
         switch (tl.kind) {
         case BoneTimeline::Rotate: b.rotation = s.rotation + x; break;
-        case BoneTimeline::Translate: b.x = s.x + x; b.y = s.y + y; break;
-        case BoneTimeline::Scale: b.scaleX = s.scaleX * x; b.scaleY = s.scaleY * y; break;
-        case BoneTimeline::Shear: b.shearX = s.shearX + x; b.shearY = s.shearY + y; break;
+        case BoneTimeline::Translate:
+            b.x = s.x + x;
+            b.y = s.y + y;
+            break;
+        case BoneTimeline::Scale:
+            b.scaleX = s.scaleX * x;
+            b.scaleY = s.scaleY * y;
+            break;
+        case BoneTimeline::Shear:
+            b.shearX = s.shearX + x;
+            b.shearY = s.shearY + y;
+            break;
         }
     }
     for (const AttachmentTimeline& tl : anim.attachments) {
@@ -121,7 +135,7 @@ void Skeleton::updateWorldTransform() {
         }
         const Affine& p = bones_[size_t(parent)].world;
         Vec2 at = p.apply({b.x, b.y});
-        Affine linear{p.a, p.b, p.c, p.d, 0, 0};   // what the bone takes over from its parent
+        Affine linear{p.a, p.b, p.c, p.d, 0, 0};  // what the bone takes over from its parent
         switch (setup[i].transform) {
         case TransformMode::Normal: break;
         case TransformMode::OnlyTranslation: linear = Affine{}; break;

@@ -11,12 +11,12 @@ namespace yard {
 
 struct BonePose {
     float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1, shearX = 0, shearY = 0;
-    Affine world;                          // bone space to skeleton space
+    Affine world;  // bone space to skeleton space
 };
 
 struct SlotPose {
-    Color4F color;                         // live colour: kept from frame to frame
-    int attachment = -1;                   // index in the slot's skin list, -1 none
+    Color4F color;        // live colour: kept from frame to frame
+    int attachment = -1;  // index in the slot's skin list, -1 none
 };
 
 class Skeleton {

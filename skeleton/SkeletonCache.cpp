@@ -1,6 +1,5 @@
 #include "skeleton/SkeletonCache.h"
 
-
 namespace yard {
 
 SkeletonCache& SkeletonCache::shared() {

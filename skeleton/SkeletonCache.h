@@ -16,12 +16,11 @@ public:
 
     // The data of a skeleton file with its atlas at a scale, read on first request.
     // A failed load is remembered as well, so a bad file is read and warned about once.
-    std::shared_ptr<const SkeletonData> get(const std::string& jsonFile, const std::string& atlasFile,
-                                            float scale = 1);
+    std::shared_ptr<const SkeletonData> get(const std::string& jsonFile, const std::string& atlasFile, float scale = 1);
     // An atlas by file name, shared by the skeletons that name it.
     std::shared_ptr<const Atlas> atlas(const std::string& atlasFile);
 
-    size_t skeletonLoads() const { return skeletonLoads_; }   // files actually read
+    size_t skeletonLoads() const { return skeletonLoads_; }  // files actually read
     void clear();
 
 private:

@@ -24,7 +24,8 @@ float Curve::apply(float f) const {
     for (int i = 0; i < 20; ++i) {
         float x = bez(cx1, cx2, s);
         if (std::fabs(x - f) < 1e-5f) break;
-        if (x < f) lo = s; else hi = s;
+        if (x < f) lo = s;
+        else hi = s;
         s = 0.5f * (lo + hi);
     }
     return bez(cy1, cy2, s);
@@ -66,12 +67,16 @@ Curve parseCurve(json::Value key) {
         if (v.string() == "stepped") c.kind = Curve::Stepped;
     } else if (v.isArray() && v.size() >= 4) {
         c.kind = Curve::Bezier;
-        c.cx1 = num(v.at(0), 0); c.cy1 = num(v.at(1), 0);
-        c.cx2 = num(v.at(2), 1); c.cy2 = num(v.at(3), 1);
+        c.cx1 = num(v.at(0), 0);
+        c.cy1 = num(v.at(1), 0);
+        c.cx2 = num(v.at(2), 1);
+        c.cy2 = num(v.at(3), 1);
     } else if (v.isNumber()) {
         c.kind = Curve::Bezier;
-        c.cx1 = num(v, 0); c.cy1 = num(key["c2"], 0);
-        c.cx2 = num(key["c3"], 1); c.cy2 = num(key["c4"], 1);
+        c.cx1 = num(v, 0);
+        c.cy1 = num(key["c2"], 0);
+        c.cx2 = num(key["c3"], 1);
+        c.cy2 = num(key["c4"], 1);
     }
     c.cx1 = std::clamp(c.cx1, 0.0f, 1.0f);
     c.cx2 = std::clamp(c.cx2, 0.0f, 1.0f);
@@ -134,7 +139,10 @@ public:
 private:
     void readBones(json::Value bones) {
         for (json::Value b : bones) {
-            if (!b.isObject()) { problem("a bone is not an object"); continue; }
+            if (!b.isObject()) {
+                problem("a bone is not an object");
+                continue;
+            }
             BoneData bone;
             bone.name = std::string(b["name"].string());
             if (json::Value parent = b["parent"]; parent.isString()) {
@@ -157,7 +165,10 @@ private:
 
     void readSlots(json::Value slots) {
         for (json::Value s : slots) {
-            if (!s.isObject()) { problem("a slot is not an object"); continue; }
+            if (!s.isObject()) {
+                problem("a slot is not an object");
+                continue;
+            }
             SlotData slot;
             slot.name = std::string(s["name"].string());
             slot.bone = d_.findBone(s["bone"].string());
@@ -177,14 +188,20 @@ private:
     void readSkins(json::Value skins) {
         json::Value chosen;
         if (skins.isObject()) {
-            chosen = skins["default"];          // older files: {skinName: {slot: {...}}}
+            chosen = skins["default"];  // older files: {skinName: {slot: {...}}}
         } else if (skins.isArray()) {
-            for (json::Value s : skins)         // newer files: [{name, attachments}]
-                if (s["name"].string() == "default") { chosen = s["attachments"]; break; }
+            for (json::Value s : skins)  // newer files: [{name, attachments}]
+                if (s["name"].string() == "default") {
+                    chosen = s["attachments"];
+                    break;
+                }
         }
         for (json::Value slotEntry : chosen) {
             int slot = d_.findSlot(slotEntry.key());
-            if (slot < 0) { problem("skin: slot " + std::string(slotEntry.key()) + " not found"); continue; }
+            if (slot < 0) {
+                problem("skin: slot " + std::string(slotEntry.key()) + " not found");
+                continue;
+            }
             for (json::Value a : slotEntry) readAttachment(slot, a);
         }
     }
@@ -196,12 +213,14 @@ private:
         att.name = std::string(a.key());
         if (type == "region") att.kind = AttachmentData::Kind::Region;
         else if (type == "mesh") att.kind = AttachmentData::Kind::Mesh;
-        else return;   // linked meshes, boxes, paths, points and clipping are not drawn
+        else return;  // linked meshes, boxes, paths, points and clipping are not drawn
 
         std::string_view regionName = a["path"].string(a["name"].string(att.name));
         if (const Atlas* atlas = d_.atlas_.get()) {
             att.region = atlas->findRegion(regionName);
-            if (!att.region) problem("attachment " + att.name + ": region " + std::string(regionName) + " not in the atlas " + atlas->fileName());
+            if (!att.region)
+                problem("attachment " + att.name + ": region " + std::string(regionName) + " not in the atlas " +
+                        atlas->fileName());
         }
         att.color = parseColor(a["color"], Color4F{});
 
@@ -263,13 +282,19 @@ private:
 
     void readAnimations(json::Value animations) {
         for (json::Value an : animations) {
-            if (!an.isObject()) { problem("an animation is not an object"); continue; }
+            if (!an.isObject()) {
+                problem("an animation is not an object");
+                continue;
+            }
             AnimationData anim;
             anim.name = std::string(an.key());
             float duration = 0;
             for (json::Value bone : an["bones"]) {
                 int b = d_.findBone(bone.key());
-                if (b < 0) { problem("animation " + anim.name + ": bone " + std::string(bone.key()) + " not found"); continue; }
+                if (b < 0) {
+                    problem("animation " + anim.name + ": bone " + std::string(bone.key()) + " not found");
+                    continue;
+                }
                 for (json::Value tl : bone) {
                     std::string_view kind = tl.key();
                     BoneTimeline t;
@@ -277,9 +302,14 @@ private:
                     float def = 0;
                     if (kind == "rotate") t.kind = BoneTimeline::Rotate;
                     else if (kind == "translate") t.kind = BoneTimeline::Translate;
-                    else if (kind == "scale") { t.kind = BoneTimeline::Scale; def = 1; }
-                    else if (kind == "shear") t.kind = BoneTimeline::Shear;
-                    else { duration = std::max(duration, latestKeyTime(tl)); continue; }
+                    else if (kind == "scale") {
+                        t.kind = BoneTimeline::Scale;
+                        def = 1;
+                    } else if (kind == "shear") t.kind = BoneTimeline::Shear;
+                    else {
+                        duration = std::max(duration, latestKeyTime(tl));
+                        continue;
+                    }
                     for (json::Value k : tl) {
                         if (!k.isObject()) continue;
                         BoneKey key;
@@ -302,7 +332,10 @@ private:
             }
             for (json::Value slot : an["slots"]) {
                 int s = d_.findSlot(slot.key());
-                if (s < 0) { problem("animation " + anim.name + ": slot " + std::string(slot.key()) + " not found"); continue; }
+                if (s < 0) {
+                    problem("animation " + anim.name + ": slot " + std::string(slot.key()) + " not found");
+                    continue;
+                }
                 for (json::Value tl : slot) {
                     if (tl.key() == "attachment") {
                         AttachmentTimeline t;
@@ -381,7 +414,7 @@ std::shared_ptr<const SkeletonData> SkeletonData::parse(std::string_view text, s
 
 std::shared_ptr<const SkeletonData> SkeletonData::load(const std::string& jsonFile, std::shared_ptr<const Atlas> atlas,
                                                        float scale) {
-    if (!atlas) return nullptr;   // the atlas has said why
+    if (!atlas) return nullptr;  // the atlas has said why
     FileUtils& files = FileUtils::shared();
     std::string full = files.fullPath(jsonFile);
     std::optional<std::string> text;

@@ -20,20 +20,20 @@ enum class SlotBlend : uint8_t { Normal, Additive, Multiply, Screen };
 
 struct BoneData {
     std::string name;
-    int parent = -1;                      // always an earlier bone
+    int parent = -1;  // always an earlier bone
     float length = 0, x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1, shearX = 0, shearY = 0;
     TransformMode transform = TransformMode::Normal;
 };
 
 struct AttachmentData {
     enum class Kind : uint8_t { Region, Mesh };
-    std::string name;                     // the key in the skin
+    std::string name;  // the key in the skin
     Kind kind = Kind::Region;
     const AtlasRegion* region = nullptr;  // owned by the skeleton's atlas
     Color4F color;
     // Region: the picture's centre, turn and scale in the bone's space, and its size.
     float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1, width = 0, height = 0;
-    Affine local;                         // centre-based placement in the bone's space
+    Affine local;  // centre-based placement in the bone's space
     // Mesh: uvs (0..1 of the upright region) per vertex and triangle indices. Plain
     // meshes carry x, y per vertex in the slot bone's space; weighted ones carry,
     // per vertex, a bone count then (bone, x, y, weight) for each bone.
@@ -46,8 +46,8 @@ struct AttachmentData {
 struct SlotData {
     std::string name;
     int bone = 0;
-    Color4F color;                        // setup colour
-    int attachment = -1;                  // setup attachment: index in the slot's skin list, -1 none
+    Color4F color;        // setup colour
+    int attachment = -1;  // setup attachment: index in the slot's skin list, -1 none
     SlotBlend blend = SlotBlend::Normal;
 };
 
@@ -55,12 +55,12 @@ struct SlotData {
 struct Curve {
     enum Kind : uint8_t { Linear, Stepped, Bezier };
     Kind kind = Linear;
-    float cx1 = 0, cy1 = 0, cx2 = 1, cy2 = 1;   // control points, 0..1 of the interval
-    float apply(float fraction) const;          // eased fraction
+    float cx1 = 0, cy1 = 0, cx2 = 1, cy2 = 1;  // control points, 0..1 of the interval
+    float apply(float fraction) const;         // eased fraction
 };
 
 struct BoneKey {
-    float time = 0, x = 0, y = 0;         // rotate uses x only
+    float time = 0, x = 0, y = 0;  // rotate uses x only
     Curve curve;
 };
 
@@ -68,24 +68,31 @@ struct BoneTimeline {
     enum Kind : uint8_t { Rotate, Translate, Scale, Shear };
     int bone = 0;
     Kind kind = Rotate;
-    std::vector<BoneKey> keys;            // sorted by time
+    std::vector<BoneKey> keys;  // sorted by time
 };
 
 struct AttachmentTimeline {
-    struct Key { float time; int attachment; };   // -1 = none
+    struct Key {
+        float time;
+        int attachment;
+    };  // -1 = none
     int slot = 0;
     std::vector<Key> keys;
 };
 
 struct ColorTimeline {
-    struct Key { float time; Color4F color; Curve curve; };
+    struct Key {
+        float time;
+        Color4F color;
+        Curve curve;
+    };
     int slot = 0;
     std::vector<Key> keys;
 };
 
 struct AnimationData {
     std::string name;
-    float duration = 0;                   // the largest key time of all its timelines
+    float duration = 0;  // the largest key time of all its timelines
     std::vector<BoneTimeline> bones;
     std::vector<AttachmentTimeline> attachments;
     std::vector<ColorTimeline> colors;
@@ -108,7 +115,7 @@ public:
     const std::string& fileName() const { return fileName_; }
     const std::vector<BoneData>& bones() const { return bones_; }
     const std::vector<SlotData>& slots() const { return slots_; }
-    const std::vector<AnimationData>& animations() const { return animations_; }   // file order
+    const std::vector<AnimationData>& animations() const { return animations_; }  // file order
     // The default skin: for every slot, its attachments by index.
     const std::vector<AttachmentData>& attachments(int slot) const { return skin_[size_t(slot)]; }
     const AttachmentData* attachment(int slot, int index) const;
@@ -116,7 +123,7 @@ public:
 
     int findBone(std::string_view name) const;
     int findSlot(std::string_view name) const;
-    int findAnimation(std::string_view name) const;      // the first of that name, or -1
+    int findAnimation(std::string_view name) const;  // the first of that name, or -1
     int findAttachment(int slot, std::string_view name) const;
     // The named animation's duration; 0 when there is none of that name.
     float duration(std::string_view animation) const;

@@ -43,7 +43,7 @@ public:
     int findSlot(const std::string& name) const { return data_->findSlot(name); }
     const Color4F* getSlotColor(const std::string& slot) const;
     bool setSlotColor(const std::string& slot, Color4F color);
-    float getSlotAlpha(const std::string& slot) const;       // 0 when there is no such slot
+    float getSlotAlpha(const std::string& slot) const;  // 0 when there is no such slot
     bool setSlotAlpha(const std::string& slot, float alpha);
 
     // The named animation's duration, walking the animations in file order; 0 when
@@ -81,7 +81,7 @@ private:
     std::shared_ptr<const SkeletonData> data_;
     std::unique_ptr<Skeleton> skeleton_;
     std::unique_ptr<AnimationState> state_;
-    std::vector<Vec2> scratch_;            // mesh vertices, reused between draws
+    std::vector<Vec2> scratch_;  // mesh vertices, reused between draws
     std::vector<Vertex> vertices_;
 };
 

@@ -8,13 +8,13 @@
 
 #include "Globals.h"
 #include "SceneRegistry.h"
-#include "kit/Setting_panel.h"
-#include "kit/SoundAction.h"
 #include "action/Action.h"
 #include "audio/Audio.h"
 #include "base/Log.h"
 #include "base/Random.h"
 #include "event/Events.h"
+#include "kit/Setting_panel.h"
+#include "kit/SoundAction.h"
 #include "particle/ParticleSystem.h"
 #include "scene/Director.h"
 #include "scene/Sprite.h"
@@ -36,8 +36,7 @@ std::string ActivityFrame::className() const {
     // the game's own class name.
     const char* mangled = typeid(*this).name();
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
-                                               std::free);
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
     return status == 0 && name ? std::string(name.get()) : std::string(mangled);
 }
 
@@ -93,8 +92,8 @@ ParticleSystem* ActivityFrame::addBurst(Node* parent, const std::string& plistFi
     parent->addChild(burst, z);
     const ParticleConfig& c = burst->config();
     if (c.duration >= 0)
-        burst->runAction(Sequence::create(DelayTime::create(c.duration + c.lifespan + c.lifespanVariance),
-                                          RemoveSelf::create()));
+        burst->runAction(
+            Sequence::create(DelayTime::create(c.duration + c.lifespan + c.lifespanVariance), RemoveSelf::create()));
     return burst;
 }
 
@@ -142,11 +141,10 @@ bool ActivityFrame::changeScene(const std::string& name) {
 void ActivityFrame::addListenersAndLayout() {
     // A cancelled touch (a call, the system taking over) ends like a lifted finger,
     // so a dragged item still goes home.
-    touchListener_ = addScreenListeners(this, {[this](Touch* t) { return onTouchBegan(t); },
-                                               [this](Touch* t) { onTouchMoved(t); },
-                                               [this](Touch* t) { onTouchEnded(t); },
-                                               [this](Touch* t) { onTouchEnded(t); },
-                                               [this](int code) { onKeyReleased(code); }});
+    touchListener_ = addScreenListeners(
+        this, {[this](Touch* t) { return onTouchBegan(t); }, [this](Touch* t) { onTouchMoved(t); },
+               [this](Touch* t) { onTouchEnded(t); }, [this](Touch* t) { onTouchEnded(t); },
+               [this](int code) { onKeyReleased(code); }});
 
     if (isIphone5) setScaleX(0.75f);
 }
@@ -178,9 +176,7 @@ void ActivityFrame::addGate() {
     gateRight_->runAction(Sequence::create(DelayTime::create(0.05f), MoveBy::create(2, {w, 0}), Hide::create()));
 }
 
-bool ActivityFrame::isGateOpening() const {
-    return gateLeft_ && gateLeft_->getNumberOfRunningActions() > 0;
-}
+bool ActivityFrame::isGateOpening() const { return gateLeft_ && gateLeft_->getNumberOfRunningActions() > 0; }
 
 Sprite* ActivityFrame::addSkyBackdrop(const std::string& skyFile, Vec2 at, float a, float b) {
     Sprite* sky = addSky(skyFile, at);
@@ -212,9 +208,8 @@ void ActivityFrame::driftCloud(Sprite* cloud, float farX, unsigned baseSeconds, 
     const float there = float(baseSeconds + random.next() % spread);
     const float back = float(baseSeconds + random.next() % spread);
     const Vec2 start = cloud->getPosition();
-    cloud->runAction(RepeatForever::create(Sequence::create(
-        MoveTo::create(there, {farX, start.y}), FlipX::create(true), MoveTo::create(back, start),
-        FlipX::create(false))));
+    cloud->runAction(RepeatForever::create(Sequence::create(MoveTo::create(there, {farX, start.y}), FlipX::create(true),
+                                                            MoveTo::create(back, start), FlipX::create(false))));
 }
 
 Sprite* ActivityFrame::addSpriteTo(Node* parent, const std::string& file, Vec2 at, int z) {
@@ -261,8 +256,7 @@ void ActivityFrame::offerNextButton(float delay) {
 }
 
 bool ActivityFrame::isNextButtonHit() const {
-    return nextButton_ && nextButton_->getOpacity() == 255 &&
-           nextButton_->getBoundingBox().containsPoint(touchPoint_);
+    return nextButton_ && nextButton_->getOpacity() == 255 && nextButton_->getBoundingBox().containsPoint(touchPoint_);
 }
 
 void ActivityFrame::pressNextButton(std::function<void()> followOn, NextPress how) {

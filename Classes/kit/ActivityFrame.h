@@ -31,8 +31,8 @@ class Setting_panel;
 
 // How a scene's next button differs from the common tap.
 struct NextPress {
-    bool silent = false;      // effects are only stopped, "button_pressed.mp3" not played
-    bool keepPulse = false;   // the pulse is not stopped and runs on alongside
+    bool silent = false;     // effects are only stopped, "button_pressed.mp3" not played
+    bool keepPulse = false;  // the pulse is not stopped and runs on alongside
 };
 
 class ActivityFrame : public yard::Layer {
@@ -154,8 +154,7 @@ protected:
     // The hand hint: "hand.png" at `at`, hidden, at z.
     void addHand(yard::Vec2 at, int z = 10);
     // Waits `firstDelay`, then repeats the hand's stroke forever.
-    void runHandHint(float firstDelay, yard::Vec2 from, yard::Vec2 to, float moveSeconds,
-                     float waitSeconds);
+    void runHandHint(float firstDelay, yard::Vec2 from, yard::Vec2 to, float moveSeconds, float waitSeconds);
     // The child did the hinted thing: the hand stops and hides.
     void stopHand();
 
@@ -181,7 +180,6 @@ protected:
     yard::Sprite* hand_ = nullptr;
     yard::Sprite* gateLeft_ = nullptr;
     yard::Sprite* gateRight_ = nullptr;
-
 };
 
 // The two factories of an activity class: the layer (two-phase: construct, set up;

@@ -4,7 +4,9 @@
 // run where it stands, and the next hold resumes it from there, the wait included.
 #pragma once
 
-namespace yard { class ProgressBar; }
+namespace yard {
+class ProgressBar;
+}
 
 namespace HeldFill {
 

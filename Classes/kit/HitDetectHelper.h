@@ -7,7 +7,9 @@
 #include "base/Math.h"
 #include "scene/Node.h"
 
-namespace yard { class Sprite; }
+namespace yard {
+class Sprite;
+}
 
 namespace HitDetectHelper {
 

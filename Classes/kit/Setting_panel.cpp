@@ -1,10 +1,10 @@
 #include "kit/Setting_panel.h"
 
 #include "Globals.h"
-#include "kit/mHelper.h"
 #include "action/Action.h"
 #include "audio/Audio.h"
 #include "io/FileUtils.h"
+#include "kit/mHelper.h"
 #include "scene/Director.h"
 #include "scene/RenderTexture.h"
 #include "ui/Menu.h"
@@ -131,8 +131,8 @@ void Setting_panel::OpenSettingPanel() {
     if (openState_ == 0) unfold(true);
     celebrated_ = true;
     const float mean = panelScale().mean;
-    menuButton_->runAction(RepeatForever::create(
-        Sequence::create(ScaleTo::create(0.2f, 0.8f * mean), ScaleTo::create(0.2f, mean))));
+    menuButton_->runAction(
+        RepeatForever::create(Sequence::create(ScaleTo::create(0.2f, 0.8f * mean), ScaleTo::create(0.2f, mean))));
 }
 
 void Setting_panel::menuItemFunction(MenuItemImage* button) {
@@ -172,8 +172,7 @@ void Setting_panel::menuItemFunction(MenuItemImage* button) {
         showMusicSwitch();
         audio.setBackgroundMusicVolume(isMusicOnOff ? 0.0f : 0.15f);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

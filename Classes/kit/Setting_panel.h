@@ -15,8 +15,7 @@ class MenuItemImage;
 
 class Setting_panel : public yard::Layer {
 public:
-    static constexpr int kGearTag = 1001, kMenuTag = 1002, kSoundTag = 1003, kShareTag = 1004,
-                         kMusicTag = 1005;
+    static constexpr int kGearTag = 1001, kMenuTag = 1002, kSoundTag = 1003, kShareTag = 1004, kMusicTag = 1005;
     // Written into the writable directory by the share button.
     static constexpr const char* kShareFile = "Image_Save.png";
 
@@ -32,9 +31,9 @@ public:
     void menuItemFunction(yard::MenuItemImage* item);
 
     // ---- state, for tools and tests
-    int openState() const { return openState_; }                // 0 folded, 1 unfolded
-    bool isCelebrated() const { return celebrated_; }           // OpenSettingPanel has acted
-    yard::MenuItemImage* item(int tag) const;                   // nullptr for another tag
+    int openState() const { return openState_; }       // 0 folded, 1 unfolded
+    bool isCelebrated() const { return celebrated_; }  // OpenSettingPanel has acted
+    yard::MenuItemImage* item(int tag) const;          // nullptr for another tag
     yard::Menu* menu() const { return menu_; }
     std::string className() const override { return "Setting_panel"; }
 

@@ -12,7 +12,9 @@
 #include "base/Math.h"
 #include "scene/Layer.h"
 
-namespace yard { struct Touch; }
+namespace yard {
+struct Touch;
+}
 
 class SlidingLayer : public yard::Layer {
 public:

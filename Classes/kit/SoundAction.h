@@ -29,5 +29,5 @@ public:
 private:
     std::string fileName_;
     unsigned soundId_ = 0;
-    bool sounding_ = false;   // started and not stopped yet
+    bool sounding_ = false;  // started and not stopped yet
 };

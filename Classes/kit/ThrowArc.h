@@ -16,10 +16,10 @@ class Node;
 
 struct ThrowArc {
     yard::Vec2 target;
-    float height = 0;           // of the arc's top above the straight line
-    float secondsPerUnit = 0;   // flight time per unit of distance
-    float landingScale = 1;     // on both axes
-    float spinDegrees = 360;    // clockwise during the flight
+    float height = 0;          // of the arc's top above the straight line
+    float secondsPerUnit = 0;  // flight time per unit of distance
+    float landingScale = 1;    // on both axes
+    float spinDegrees = 360;   // clockwise during the flight
 
     // The heading from `from` to `to` in degrees: 0 straight up, positive clockwise
     // (a node's rotation that points its up side along the throw).

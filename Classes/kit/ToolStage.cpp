@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "kit/ActivityFrame.h"
-#include "kit/HitDetectHelper.h"
 #include "action/Action.h"
 #include "audio/Audio.h"
 #include "base/Log.h"
+#include "kit/ActivityFrame.h"
+#include "kit/HitDetectHelper.h"
 #include "kit/mHelper.h"
 #include "scene/Sprite.h"
 #include "skeleton/SkeletonNode.h"
@@ -139,8 +139,8 @@ void ProbeSet::addAtSlots(Node* parent, SkeletonNode* character, const std::stri
         add(probe, slot);
     }
     if (missing)
-        logWarning("%s lacks %d of the %d slots %s; their probes stand at the character",
-                   character->fileName().c_str(), missing, count, slotPattern);
+        logWarning("%s lacks %d of the %d slots %s; their probes stand at the character", character->fileName().c_str(),
+                   missing, count, slotPattern);
 }
 
 int ProbeSet::rub(const Rect& box, const Rub& how, const std::function<void(int)>& onDone) {
@@ -181,11 +181,11 @@ const std::string& ProbeSet::slot(int i) const {
 }
 
 int ProbeSet::countAt(uint8_t opacity) const {
-    return int(std::count_if(probes_.begin(), probes_.end(), [&](auto& e) { return e.first->getOpacity() == opacity; }));
+    return int(
+        std::count_if(probes_.begin(), probes_.end(), [&](auto& e) { return e.first->getOpacity() == opacity; }));
 }
 
 // ---- slots
-
 
 Vec2 slotCentre(SkeletonNode* character, const std::string& slot) {
     if (!character) return {};

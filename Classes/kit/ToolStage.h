@@ -28,8 +28,8 @@ class Sprite;
 // them in that order). A tool at opacity 254 has finished its stage.
 class ToolRack {
 public:
-    int add(yard::Sprite* tool);                  // its number
-    yard::Sprite* tool(int n) const;              // nullptr outside 1..count()
+    int add(yard::Sprite* tool);      // its number
+    yard::Sprite* tool(int n) const;  // nullptr outside 1..count()
     int count() const { return int(tools_.size()); }
 
     // The first tool whose box contains the point, 0 for none; with onlyReady,
@@ -42,7 +42,7 @@ public:
     void pulse(int n) const;
 
     static bool isFinished(const yard::Sprite* tool);
-    static void markFinished(yard::Sprite* tool);   // opacity 254
+    static void markFinished(yard::Sprite* tool);  // opacity 254
 
     // Taking a tool: its actions stop (ending a pulse or a slide) and it gets the
     // window scale. The scene plays its own sound.
@@ -51,8 +51,7 @@ public:
     static float sendHome(yard::Node* tool, yard::Vec2 home);
     // After `wait`, moves to (x, its y at that moment) in `seconds`, then calls
     // `then`. Stopping the tool's actions during the wait cancels the slide.
-    static void slideTo(yard::Node* tool, float x, float wait, float seconds,
-                        std::function<void()> then = nullptr);
+    static void slideTo(yard::Node* tool, float x, float wait, float seconds, std::function<void()> then = nullptr);
 
 private:
     std::vector<yard::Sprite*> tools_;
@@ -88,7 +87,7 @@ struct Rub {
     int step = 1;
     float slotStep = 0;
     int doneWithin = 0;
-    bool firstOnly = false;   // one probe a call: the first in order
+    bool firstOnly = false;  // one probe a call: the first in order
 };
 
 // Probe sprites, each standing for a slot of one character; their opacity is the
@@ -102,8 +101,8 @@ public:
     // added to `parent` at z, each at its slot's centre in the character's setup
     // pose (so probes and slots come from one description); the character is taken
     // as this set's character.
-    void addAtSlots(yard::Node* parent, yard::SkeletonNode* character, const std::string& file,
-                    const char* slotPattern, int count, int z);
+    void addAtSlots(yard::Node* parent, yard::SkeletonNode* character, const std::string& file, const char* slotPattern,
+                    int count, int z);
 
     // Works every probe (with firstOnly: the first) whose box intersects `box` and
     // that is not at the target. Returns how many this call finished, each reported
@@ -113,8 +112,8 @@ public:
     // Every probe at `opacity` and every slot shown or hidden.
     void setAll(uint8_t opacity, bool slotsShown);
     int size() const { return int(probes_.size()); }
-    yard::Sprite* probe(int i) const;             // from 1; nullptr outside
-    const std::string& slot(int i) const;         // from 1; "" outside
+    yard::Sprite* probe(int i) const;      // from 1; nullptr outside
+    const std::string& slot(int i) const;  // from 1; "" outside
     int countAt(uint8_t opacity) const;
 
 private:

@@ -1,7 +1,7 @@
 #include "kit/TruckLoad.h"
 
-#include "kit/SoundAction.h"
 #include "action/Action.h"
+#include "kit/SoundAction.h"
 #include "kit/mHelper.h"
 #include "scene/Sprite.h"
 #include "skeleton/SkeletonNode.h"
@@ -9,11 +9,10 @@
 using namespace yard;
 
 const std::vector<std::string>& TruckLoad::truckSlots() {
-    static const std::vector<std::string> slots{
-        "Layer_1", "Layer_2", "Layer_3", "Layer_4", "Layer_5", "Layer_6",
-        "Corn_1", "Corn_2", "Corn_3",
-        "Bag_Left", "Bag_Middle", "Bag_Right",
-        "Milk_Cane_Left", "Milk_Cane_Middle", "Milk_Cane_Right"};
+    static const std::vector<std::string> slots{"Layer_1",        "Layer_2",          "Layer_3",        "Layer_4",
+                                                "Layer_5",        "Layer_6",          "Corn_1",         "Corn_2",
+                                                "Corn_3",         "Bag_Left",         "Bag_Middle",     "Bag_Right",
+                                                "Milk_Cane_Left", "Milk_Cane_Middle", "Milk_Cane_Right"};
     return slots;
 }
 

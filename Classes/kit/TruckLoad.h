@@ -10,11 +10,11 @@
 
 // What one truck scene loads, where its pieces stand, and where it leads.
 struct TruckGoods {
-    std::string item{};                // picture of one item
-    std::string shadow{};              // child under each item, "" for none
+    std::string item{};    // picture of one item
+    std::string shadow{};  // child under each item, "" for none
     int shadowTag = 0;
-    float shadowY = 0;                 // its y in the item, at the item's middle x
-    std::vector<yard::Vec2> homes{};   // where items 1..N lie at the start
+    float shadowY = 0;                // its y in the item, at the item's middle x
+    std::vector<yard::Vec2> homes{};  // where items 1..N lie at the start
     float skyY = 680;
     float cloudA = 0.8f, cloudB = 0.6f;
     int fenceZ = 4, marketZ = 4, truckZ = 5;
@@ -48,8 +48,8 @@ public:
     const TruckGoods& truckGoods() const { return goods_; }
     int itemCount() const { return int(items_.size()); }
     yard::Sprite* item(int i) const { return i >= 1 && i <= itemCount() ? items_[i - 1] : nullptr; }
-    int loadCount() const { return loadCount_; }         // the next item to load, from 1
-    int selectedItem() const { return selected_; }       // 0: none is dragged
+    int loadCount() const { return loadCount_; }    // the next item to load, from 1
+    int selectedItem() const { return selected_; }  // 0: none is dragged
     yard::Sprite* farmBackground() const { return farmBg_; }
     yard::Sprite* marketBackground() const { return marketBg_; }
     yard::SkeletonNode* truck() const { return truck_; }
@@ -65,9 +65,9 @@ private:
     void showShadow(int i, bool shown);
 
     TruckGoods goods_;
-    yard::Sprite* farmBg_ = nullptr;   // at opacity 254 every touch is refused
+    yard::Sprite* farmBg_ = nullptr;  // at opacity 254 every touch is refused
     yard::Sprite* marketBg_ = nullptr;
-    std::vector<yard::Sprite*> items_;    // item i at [i − 1]
+    std::vector<yard::Sprite*> items_;  // item i at [i − 1]
     int loadCount_ = 1;
     int selected_ = 0;
     yard::Vec2 home_;

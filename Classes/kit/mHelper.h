@@ -3,7 +3,9 @@
 #pragma once
 #include <string>
 
-namespace yard { class SkeletonNode; }
+namespace yard {
+class SkeletonNode;
+}
 
 class mHelper {
 public:
@@ -11,8 +13,8 @@ public:
     // A new animation node (not yet added to a parent) on the skeleton of the file.
     // Each skeleton file is read once per process: the atlas and scale of the first
     // call for a file name serve every later call. A missing file gives an empty node.
-    static yard::SkeletonNode* createAnimation(const std::string& skeletonFile,
-                                               const std::string& atlasFile, float scale);
+    static yard::SkeletonNode* createAnimation(const std::string& skeletonFile, const std::string& atlasFile,
+                                               float scale);
     // Live alpha of a slot's colour (setup colours stay as the file gives them). A slot
     // the skeleton does not have is left alone and reads as 0.
     static void hideSlot(yard::SkeletonNode* animation, const std::string& slot);
@@ -26,9 +28,9 @@ public:
     static size_t cachedSkeletons();
 
     // ---- requests to the host; none waits for an answer
-    static void showFullScreenAd();                        // full-screen advertisement
-    static void MoreApps();                                // the maker's other apps
-    static void ExitPopUp();                               // "leave the game?"
-    static void OpenKeyBackDialog();                       // the host's back dialog
-    static void shareImage(const std::string& writtenFile);   // the screenshot is written
+    static void showFullScreenAd();                          // full-screen advertisement
+    static void MoreApps();                                  // the maker's other apps
+    static void ExitPopUp();                                 // "leave the game?"
+    static void OpenKeyBackDialog();                         // the host's back dialog
+    static void shareImage(const std::string& writtenFile);  // the screenshot is written
 };

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "SceneRegistry.h"
-#include "kit/SoundAction.h"
 #include "action/Action.h"
 #include "base/Random.h"
+#include "kit/SoundAction.h"
 #include "kit/mHelper.h"
 #include "particle/ParticleSystem.h"
 #include "scene/Sprite.h"
@@ -28,17 +28,18 @@ std::string numbered(const char* pattern, int n) {
 
 // The bathing boy's slots: hidden while he stands, shown once he sits in the bath.
 const char* const kBathingSlots[] = {
-    "Body2", "Hand_Left2", "Hand_Right2", "Face2", "Ear_Left2", "Ear_Right2", "Eyebrow_Left2", "Eyebrow_Right2",
-    "Eyeball_Left2", "Eyeball_Right2", "Mouth2", "Leg_Left2", "Nose2", "Hair2", "Leg_Right2", "bathduck",
-    "bathball", "Water_Back_2", "Water_Back_3", "Water_Front_2", "Water_Front_3", "Eyewhite_Right2",
-    "Eyewhite_Left2", "Eyeclose_Right2", "Eyeclose_Left2"};
+    "Body2",         "Hand_Left2",      "Hand_Right2",    "Face2",           "Ear_Left2",
+    "Ear_Right2",    "Eyebrow_Left2",   "Eyebrow_Right2", "Eyeball_Left2",   "Eyeball_Right2",
+    "Mouth2",        "Leg_Left2",       "Nose2",          "Hair2",           "Leg_Right2",
+    "bathduck",      "bathball",        "Water_Back_2",   "Water_Back_3",    "Water_Front_2",
+    "Water_Front_3", "Eyewhite_Right2", "Eyewhite_Left2", "Eyeclose_Right2", "Eyeclose_Left2"};
 // The standing boy, hidden once he sits.
 const char* const kStandingSlots[] = {
-    "Body", "Hand_Left", "Hand_Right", "Face", "Ear_Left", "Ear_Right", "Eyebrow_Right", "Eyebrow_Left",
-    "Eyeball_Left", "Eyeball_Right", "Mouth", "Hair", "Nose", "Leg_Left", "Leg_Right", "Eyewhite_Right",
-    "Eyewhite_Left", "Eyeclose_Left", "Eyeclose_Right"};
-const char* const kWaterSlots[] = {"Water_Back", "Water_Front", "Water_Back_2", "Water_Front_2", "Water_Back_3",
-                                   "Water_Front_3"};
+    "Body",         "Hand_Left",      "Hand_Right",    "Face",          "Ear_Left",      "Ear_Right", "Eyebrow_Right",
+    "Eyebrow_Left", "Eyeball_Left",   "Eyeball_Right", "Mouth",         "Hair",          "Nose",      "Leg_Left",
+    "Leg_Right",    "Eyewhite_Right", "Eyewhite_Left", "Eyeclose_Left", "Eyeclose_Right"};
+const char* const kWaterSlots[] = {"Water_Back",    "Water_Front",  "Water_Back_2",
+                                   "Water_Front_2", "Water_Back_3", "Water_Front_3"};
 
 // Where the five flowers stand in a bowl (the bowl's own space).
 const Vec2 kFlowerAt[5] = {{73, 60}, {48, 40}, {88, 40}, {118, 40}, {83, 30}};
@@ -119,7 +120,8 @@ bool Bath_View::init() {
     bodyMask_ = addSprite("Bath_dumy.png", {290, 455}, -1);
 
     addHand({315, 355}, 10);
-    hand_->runAction(RepeatForever::create(Sequence::create(ScaleTo::create(0.2f, 1, 0.8f), ScaleTo::create(0.2f, 1, 1))));
+    hand_->runAction(
+        RepeatForever::create(Sequence::create(ScaleTo::create(0.2f, 1, 0.8f), ScaleTo::create(0.2f, 1, 1))));
 
     const Size bowlSize = bowls_[1]->getContentSize();
     addSpriteTo(bowls_[1], "flowerbowfront.png", {bowlSize.width / 2, bowlSize.height / 2});
@@ -289,8 +291,8 @@ void Bath_View::pourBowl(int b) {
     heldBowl_ = 0;
     bowl->setPosition(tubRing_->getPosition());
     for (Sprite* flower : b == 1 ? flowers1_ : flowers2_)
-        flower->runAction(Sequence::create(DelayTime::create(0.3f), JumpBy::create(0.2f, {0, 0}, 40, 1),
-                                           Hide::create(), DelayTime::create(0.4f), Show::create()));
+        flower->runAction(Sequence::create(DelayTime::create(0.3f), JumpBy::create(0.2f, {0, 0}, 40, 1), Hide::create(),
+                                           DelayTime::create(0.4f), Show::create()));
     bowl->runAction(Sequence::create(DelayTime::create(0.5f), SoundAction::create("flw_put.mp3", 1.18)));
     Action* pour = bowl->runAction(Sequence::create(RotateTo::create(0.3f, -50), DelayTime::create(0.2f),
                                                     CallFunc::create([this] { SetFllawor(); }),

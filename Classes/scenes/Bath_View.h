@@ -8,7 +8,9 @@
 #include "kit/ActivityFrame.h"
 #include "kit/ToolStage.h"
 
-namespace yard { class ParticleSystem; }
+namespace yard {
+class ParticleSystem;
+}
 
 class Bath_View : public ActivityScene<Bath_View> {
 public:
@@ -36,7 +38,7 @@ public:
     static constexpr int kShowerTicks = 21;
 
     // ---- state, for tools and tests (indices as the game counts them, from 1)
-    yard::Sprite* bathroom() const { return bathroom_; }   // opacity 254: the bath has begun
+    yard::Sprite* bathroom() const { return bathroom_; }  // opacity 254: the bath has begun
     yard::SkeletonNode* boy() const { return boy_; }
     yard::Sprite* bowl(int b) const { return b >= 1 && b <= 2 ? bowls_[b] : nullptr; }
     yard::Sprite* bottle(int b) const { return b >= 1 && b <= 3 ? bottles_[b] : nullptr; }
@@ -44,9 +46,9 @@ public:
     yard::ParticleSystem* toyRing(int t) const { return t >= 1 && t <= 2 ? toyRings_[t] : nullptr; }
     yard::ParticleSystem* tubRing() const { return tubRing_; }
     yard::Sprite* sponge() const { return sponge_; }
-    yard::Sprite* shower() const { return shower_; }    // tag: ticks; opacity 254 while it runs
+    yard::Sprite* shower() const { return shower_; }  // tag: ticks; opacity 254 while it runs
     yard::ParticleSystem* spray() const { return spray_; }
-    yard::Sprite* bodyMask() const { return bodyMask_; }   // tag 1: the final tap is enabled
+    yard::Sprite* bodyMask() const { return bodyMask_; }  // tag 1: the final tap is enabled
     yard::Sprite* bubbleMarker(int i) const { return markers_.probe(i); }
     bool isComplete(int flag) const { return flag >= 1 && flag <= 10 && isComplet[flag]; }
     int completedTasks() const;
@@ -80,9 +82,9 @@ private:
     yard::SkeletonNode* boy_ = nullptr;
     yard::Sprite* shelf_ = nullptr;
     int heldBowl_ = 0;
-    yard::Sprite* bowls_[3] = {};                 // 1, 2
+    yard::Sprite* bowls_[3] = {};  // 1, 2
     yard::ParticleSystem* tubRing_ = nullptr;
-    yard::ParticleSystem* toyRings_[3] = {};      // 1, 2
+    yard::ParticleSystem* toyRings_[3] = {};  // 1, 2
     yard::Vec2 startPoint_;
     int heldToy_ = 0;
     int heldBottle_ = 0;
@@ -90,17 +92,17 @@ private:
     yard::ParticleSystem* spray_ = nullptr;
     yard::Sprite* sponge_ = nullptr;
     int spongeHeld_ = 0;
-    ProbeSet markers_;                            // 1..6, each for its "Bubble_%d" slot
+    ProbeSet markers_;  // 1..6, each for its "Bubble_%d" slot
     int soapCount_ = 0;
     yard::Sprite* flowers1_[5] = {};
     yard::Sprite* flowers2_[5] = {};
     yard::Sprite* bodyMask_ = nullptr;
-    yard::Sprite* toys_[3] = {};                  // 1 duck, 2 ball
-    yard::Sprite* bottles_[4] = {};               // 1..3
+    yard::Sprite* toys_[3] = {};     // 1 duck, 2 ball
+    yard::Sprite* bottles_[4] = {};  // 1..3
     bool soaping_ = false;
-    LoopSound sound_;                             // the shower's water or the soap
+    LoopSound sound_;  // the shower's water or the soap
     int waterColour_ = 0;
     int flowerChoice_ = 0;
     yard::Sprite* carpet_ = nullptr;
-    bool isComplet[11] = {};                      // 1..9 the jobs, 10 all done
+    bool isComplet[11] = {};  // 1..9 the jobs, 10 all done
 };

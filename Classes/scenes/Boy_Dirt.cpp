@@ -6,11 +6,11 @@
 
 #include "Globals.h"
 #include "SceneRegistry.h"
-#include "kit/SlidingLayer.h"
-#include "kit/SoundAction.h"
 #include "action/Action.h"
 #include "audio/Audio.h"
 #include "base/Random.h"
+#include "kit/SlidingLayer.h"
+#include "kit/SoundAction.h"
 #include "kit/mHelper.h"
 #include "scene/Sprite.h"
 #include "skeleton/SkeletonNode.h"
@@ -161,8 +161,9 @@ void Boy_Dirt::Jump() {
         burst(p, currentPuddle_);
     } else {
         const int kind = kindOf(p);
-        p->runAction(Sequence::create(DelayTime::create(0.22f),
-                                      CallFunc::create([p, kind, stage] { p->setTexture(puddlePicture(kind, stage + 1)); })));
+        p->runAction(Sequence::create(DelayTime::create(0.22f), CallFunc::create([p, kind, stage] {
+                                          p->setTexture(puddlePicture(kind, stage + 1));
+                                      })));
         p->setTag(stage + 1);
     }
 

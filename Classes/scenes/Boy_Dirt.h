@@ -12,7 +12,7 @@ class SlidingLayer;
 class Boy_Dirt : public ActivityScene<Boy_Dirt> {
 public:
     static constexpr int kPuddles = 10;
-    static constexpr int kBursts = 10;   // bursts that end the visit
+    static constexpr int kBursts = 10;  // bursts that end the visit
 
     bool init() override;
 
@@ -31,14 +31,14 @@ public:
 
     // ---- state, for tools and tests
     yard::Sprite* sky() const { return sky_; }
-    yard::Sprite* ground() const { return ground_; }   // opacity 254: complete
+    yard::Sprite* ground() const { return ground_; }  // opacity 254: complete
     yard::SkeletonNode* boy() const { return boy_; }
     SlidingLayer* container() const { return container_; }
     yard::ProgressBar* progressBar() const { return fill_; }
     // Puddles 1 to 10 (nullptr otherwise). Kind 2 is opacity 254; the tag is the stage.
     yard::Sprite* puddle(int i) const { return i >= 1 && i <= kPuddles ? puddles_[i] : nullptr; }
     static int kindOf(const yard::Sprite* puddle);
-    int currentPuddle() const { return currentPuddle_; }   // 0: none
+    int currentPuddle() const { return currentPuddle_; }  // 0: none
     int bursts() const { return GetCount; }
     float mudLevel() const { return mudLevel_; }
     unsigned walkSound() const { return walkSound_; }
@@ -54,7 +54,7 @@ private:
     yard::Sprite* sky_ = nullptr;
     SlidingLayer* container_ = nullptr;
     yard::Sprite* ground_ = nullptr;
-    yard::Sprite* puddles_[kPuddles + 1] = {};   // 1..10
+    yard::Sprite* puddles_[kPuddles + 1] = {};  // 1..10
     yard::SkeletonNode* boy_ = nullptr;
     yard::ProgressBar* fill_ = nullptr;
     int currentPuddle_ = 0;

@@ -154,8 +154,7 @@ void Cow_Eatting::onTouchEnded(Touch* touch) {
     if (!selectedFood_) return;
     const Rect contact = brush_->getBoundingBox();
     if (contact.intersectsRect(kMouthCow2) && !isWantedBy(2) && cow2_->getNumberOfRunningActions() == 0) refuse(2);
-    else if (contact.intersectsRect(kMouthCow1) && !isWantedBy(1) && cow1_->getNumberOfRunningActions() == 0)
-        refuse(1);
+    else if (contact.intersectsRect(kMouthCow1) && !isWantedBy(1) && cow1_->getNumberOfRunningActions() == 0) refuse(1);
     else sendFoodHome(false);
     selectedFood_ = 0;
 }

@@ -33,9 +33,9 @@ public:
     yard::Sprite* tray(int i) const { return i >= 1 && i <= 3 ? trays_[i] : nullptr; }
     yard::Sprite* food(int i) const { return i >= 1 && i <= 3 ? foods_[i] : nullptr; }
     yard::Sprite* brush() const { return brush_; }
-    int selectedFood() const { return selectedFood_; }   // 0: none is dragged
+    int selectedFood() const { return selectedFood_; }  // 0: none is dragged
     int meals() const { return meals_; }
-    int wantedFood() const { return wantedFood_; }       // 0: nobody asks
+    int wantedFood() const { return wantedFood_; }  // 0: nobody asks
     int askingCow() const { return askingCow_; }
 
 private:
@@ -47,15 +47,15 @@ private:
     void refuse(int c);
     void sendFoodHome(bool hide);
 
-    yard::Sprite* background_ = nullptr;   // opacity 254: busy, touches refused
-    yard::Sprite* trays_[4] = {};          // 1..3
+    yard::Sprite* background_ = nullptr;  // opacity 254: busy, touches refused
+    yard::Sprite* trays_[4] = {};         // 1..3
     yard::SkeletonNode* cow1_ = nullptr;
     yard::SkeletonNode* cow2_ = nullptr;
     yard::Sprite* bubble2_ = nullptr;
     yard::Sprite* bubble1_ = nullptr;
     yard::Vec2 homePosition_;
-    yard::Sprite* brush_ = nullptr;        // never seen: its box is the drag's contact area
-    yard::Sprite* foods_[4] = {};          // 1..3
+    yard::Sprite* brush_ = nullptr;  // never seen: its box is the drag's contact area
+    yard::Sprite* foods_[4] = {};    // 1..3
     yard::Sprite* fence_ = nullptr;
     int selectedFood_ = 0;
     int meals_ = 0;

@@ -4,8 +4,8 @@
 
 #include "Globals.h"
 #include "SceneRegistry.h"
-#include "kit/SoundAction.h"
 #include "action/Action.h"
+#include "kit/SoundAction.h"
 #include "kit/mHelper.h"
 #include "scene/Sprite.h"
 #include "skeleton/SkeletonNode.h"
@@ -74,8 +74,8 @@ void Cow_Milk::milkOnce() {
         offerNextButton(1.72f);
         udderArea_->setOpacity(254);
     }
-    progressBar_->runAction(Sequence::create(DelayTime::create(0.3f),
-                                             ProgressTo::create(1, progressBar_->getPercentage() + 12.5f)));
+    progressBar_->runAction(
+        Sequence::create(DelayTime::create(0.3f), ProgressTo::create(1, progressBar_->getPercentage() + 12.5f)));
     scheduleOnce([this](float) { Idel_Cow1(); }, 1.72f, "Idel_Cow1");
 }
 

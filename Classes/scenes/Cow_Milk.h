@@ -24,7 +24,7 @@ public:
     // 254 finished.
     yard::Sprite* udderArea() const { return udderArea_; }
     yard::Sprite* milk() const { return milk_; }
-    int milkingStep() const { return milkingStep_; }   // the next milking, from 1
+    int milkingStep() const { return milkingStep_; }  // the next milking, from 1
 
 private:
     void milkOnce();

@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "Globals.h"
-#include "kit/HeldFill.h"
 #include "SceneRegistry.h"
 #include "action/Action.h"
 #include "audio/Audio.h"
 #include "base/Random.h"
+#include "kit/HeldFill.h"
 #include "kit/mHelper.h"
 #include "particle/ParticleSystem.h"
 #include "scene/Sprite.h"
@@ -36,8 +36,8 @@ ProgressBar* addStrip(Node* parent, Vec2 at, Vec2 midpoint, int z) {
 }
 
 Action* swingForever() {
-    return RepeatForever::create(Sequence::create(EaseBackOut(RotateTo::create(0.2f, -30)),
-                                                  EaseBackOut(RotateTo::create(0.2f, 0))));
+    return RepeatForever::create(
+        Sequence::create(EaseBackOut(RotateTo::create(0.2f, -30)), EaseBackOut(RotateTo::create(0.2f, 0))));
 }
 
 bool inside(Node* node, Vec2 p) { return node && node->getBoundingBox().containsPoint(p); }
@@ -184,8 +184,7 @@ void Farm_View::onTouchMoved(Touch* touch) {
         cutAt(waterProbe_->getPosition(), sweep);
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -283,8 +282,7 @@ void Farm_View::SetFarmer(int /*startedIn*/) {
         rightArrow_->setOpacity(150);
         rightArrow_->setScale(1);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -305,8 +303,8 @@ void Farm_View::sow(int i) {
     const float shift = float(iphonPos);
     can_->runAction(Sequence::create(DelayTime::create(0.2f), MoveTo::create(0.4f, {900 + shift, can_->getPositionY()}),
                                      pulseForever(0.9f, 1.0f, 0.25f)));
-    seedBag_->runAction(Sequence::create(DelayTime::create(0.12f),
-                                         MoveTo::create(0.2f, {1500 + shift, seedBag_->getPositionY()})));
+    seedBag_->runAction(
+        Sequence::create(DelayTime::create(0.12f), MoveTo::create(0.2f, {1500 + shift, seedBag_->getPositionY()})));
     activeTool_ = kNoTool;
 }
 
@@ -347,8 +345,8 @@ void Farm_View::waterAt(Vec2 spout) {
     activeTool_ = kNoTool;
     can_->setOpacity(254);
     const float shift = float(iphonPos);
-    can_->runAction(Sequence::create(DelayTime::create(0.1f),
-                                     MoveTo::create(0.2f, {1500 + shift, can_->getPositionY()})));
+    can_->runAction(
+        Sequence::create(DelayTime::create(0.1f), MoveTo::create(0.2f, {1500 + shift, can_->getPositionY()})));
     sickle_->runAction(Sequence::create(DelayTime::create(0.2f),
                                         MoveTo::create(0.4f, {850 + shift, sickle_->getPositionY()}),
                                         pulseForever(0.9f, 1.0f, 0.25f)));
@@ -365,8 +363,7 @@ void Farm_View::cutAt(Vec2 blade, float sweep) {
             Sprite* crop = crops_[j];
             crop->setLocalZOrder(6);
             crop->runAction(Sequence::create(Show::create(), MoveTo::create(0.33f, {crop->getPositionX(), 120})));
-            crop->runAction(Sequence::create(Show::create(),
-                                             RotateBy::create(0.3f, 180 + 90 * random.fraction())));
+            crop->runAction(Sequence::create(Show::create(), RotateBy::create(0.3f, 180 + 90 * random.fraction())));
             if (background_->getNumberOfRunningActions() == 0) {
                 background_->runAction(DelayTime::create(0.78f));
                 playEffect("Garden_Sickle.mp3");

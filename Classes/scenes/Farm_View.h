@@ -5,7 +5,9 @@
 #pragma once
 #include "kit/ActivityFrame.h"
 
-namespace yard { class ParticleSystem; }
+namespace yard {
+class ParticleSystem;
+}
 
 class Farm_View : public ActivityScene<Farm_View> {
 public:
@@ -61,22 +63,22 @@ private:
     void cutAt(yard::Vec2 blade, float sweep);
     void stopLoopSound();
 
-    yard::Sprite* background_ = nullptr;   // a running wait: the sickle's sound is not due yet
+    yard::Sprite* background_ = nullptr;  // a running wait: the sickle's sound is not due yet
     yard::ProgressBar* topStrip_ = nullptr;
     yard::ProgressBar* middleStrip_ = nullptr;
     yard::ProgressBar* bottomStrip_ = nullptr;
     yard::SkeletonNode* cow_ = nullptr;
-    yard::Sprite* rightArrow_ = nullptr;   // opacity 255 ready, 150 dim
+    yard::Sprite* rightArrow_ = nullptr;  // opacity 255 ready, 150 dim
     yard::Sprite* leftArrow_ = nullptr;
-    yard::Sprite* seedBag_ = nullptr;      // opacity 254 once the twelfth seed is sown
-    yard::Sprite* seedProbe_ = nullptr;    // behind the background: its box is where the seed drops
+    yard::Sprite* seedBag_ = nullptr;    // opacity 254 once the twelfth seed is sown
+    yard::Sprite* seedProbe_ = nullptr;  // behind the background: its box is where the seed drops
     yard::ParticleSystem* rings_[13] = {};
-    yard::Sprite* seeds_[13] = {};         // opacity 254: sown
-    yard::Sprite* plants_[19] = {};        // tag counts watering (15 grown); opacity 253: cut
+    yard::Sprite* seeds_[13] = {};   // opacity 254: sown
+    yard::Sprite* plants_[19] = {};  // tag counts watering (15 grown); opacity 253: cut
     yard::Sprite* crops_[19] = {};
-    yard::Sprite* can_ = nullptr;          // opacity 254 once every plant has grown
+    yard::Sprite* can_ = nullptr;  // opacity 254 once every plant has grown
     yard::ParticleSystem* water_ = nullptr;
-    yard::Sprite* waterProbe_ = nullptr;   // behind the background: the spout's point, then the blade's
+    yard::Sprite* waterProbe_ = nullptr;  // behind the background: the spout's point, then the blade's
     yard::Sprite* sickle_ = nullptr;
     int ploughState_ = 0;
     bool walking_ = false;

@@ -35,12 +35,12 @@ const int kSpotOrder[3] = {2, 1, 3};
 const float kSpotSide = 15;
 
 const int kFirstEggTag = 500;
-const int kGrainTaken = 5;       // grain tag: the feeding is over
-const int kStageComplete = 1;    // basket front tag
-const int kNightFallen = 1;      // day sky tag
-const float kEggGain = 3;        // per cent of the bar per caught egg
-const float kNightAt = 35;       // per cent shown when night falls
-const float kBasketLift = 20;    // the catching area above the basket
+const int kGrainTaken = 5;     // grain tag: the feeding is over
+const int kStageComplete = 1;  // basket front tag
+const int kNightFallen = 1;    // day sky tag
+const float kEggGain = 3;      // per cent of the bar per caught egg
+const float kNightAt = 35;     // per cent shown when night falls
+const float kBasketLift = 20;  // the catching area above the basket
 
 const char* const kIdleKey[4] = {"", "Idel_Hen1", "Idel_Hen2", "Idel_Hen3"};
 
@@ -149,11 +149,11 @@ void Hen_View::Hen_Think() {
     if (hand_->getOpacity() != 254) {
         hand_->setOpacity(254);
         const float stroke = t + kHandTimeShift[n];
-        hand_->runAction(Sequence::create(
-            DelayTime::create(0.4f),
-            RepeatForever::create(Sequence::create(MoveTo::create(stroke, {512, 200}), Show::create(),
-                                                   MoveTo::create(stroke, kHandTarget[n]), DelayTime::create(0.1f),
-                                                   Hide::create()))));
+        hand_->runAction(
+            Sequence::create(DelayTime::create(0.4f),
+                             RepeatForever::create(Sequence::create(MoveTo::create(stroke, {512, 200}), Show::create(),
+                                                                    MoveTo::create(stroke, kHandTarget[n]),
+                                                                    DelayTime::create(0.1f), Hide::create()))));
     }
     bubbles_[n]->runAction(ScaleTo::create(0.4f, 1));
 }

@@ -53,11 +53,11 @@ public:
     yard::Sprite* basketHand() const { return basketHand_; }
     yard::ProgressBar* fill() const { return fill_; }
     int fedCount() const { return fedCount_; }
-    int hungryHen() const { return hungryHen_; }   // 0: none
-    int carryMode() const { return carryMode_; }   // 0 nothing, 1 grain, 2 basket
+    int hungryHen() const { return hungryHen_; }  // 0: none
+    int carryMode() const { return carryMode_; }  // 0 nothing, 1 grain, 2 basket
     bool eggsStarted() const { return eggsStarted_; }
     int nextPresses() const { return nextPresses_; }
-    int eggCounter() const { return eggCounter_; }   // tag of the next egg (from 500)
+    int eggCounter() const { return eggCounter_; }  // tag of the next egg (from 500)
     // The eggs still falling (caught ones are not counted).
     std::vector<yard::Sprite*> fallingEggs() const;
 
@@ -77,33 +77,33 @@ private:
     void nightFalls();
     void eggStageComplete();
 
-    yard::Sprite* daySky_ = nullptr;      // tag 1 once night has fallen
+    yard::Sprite* daySky_ = nullptr;  // tag 1 once night has fallen
     yard::Sprite* nightSky_ = nullptr;
     yard::Sprite* barn_ = nullptr;
     yard::Sprite* hay_ = nullptr;
-    yard::SkeletonNode* hens_[4] = {};    // 1..3; running an action = busy
+    yard::SkeletonNode* hens_[4] = {};  // 1..3; running an action = busy
     yard::SkeletonNode* speakingHen_ = nullptr;
-    yard::Sprite* bubbles_[4] = {};       // 1..3
-    yard::Vec2 eggSpots_[4];              // 1..3
+    yard::Sprite* bubbles_[4] = {};  // 1..3
+    yard::Vec2 eggSpots_[4];         // 1..3
     yard::Sprite* tray_ = nullptr;
-    yard::Sprite* grain_ = nullptr;       // tag 5: no longer offered
+    yard::Sprite* grain_ = nullptr;  // tag 5: no longer offered
     yard::Sprite* basketBack_ = nullptr;
-    yard::Sprite* basketFront_ = nullptr;   // tag 1 once the egg stage is complete
-    yard::Sprite* catchArea_ = nullptr;   // hidden, 20 above the basket: its box catches
-    yard::Sprite* hintBasket_ = nullptr;  // the see-through basket sweeping as a hint
-    yard::Sprite* brush_ = nullptr;       // never seen: its box is the grain's contact area
+    yard::Sprite* basketFront_ = nullptr;  // tag 1 once the egg stage is complete
+    yard::Sprite* catchArea_ = nullptr;    // hidden, 20 above the basket: its box catches
+    yard::Sprite* hintBasket_ = nullptr;   // the see-through basket sweeping as a hint
+    yard::Sprite* brush_ = nullptr;        // never seen: its box is the grain's contact area
     yard::Sprite* basketHand_ = nullptr;
     yard::Sprite* feathers_[5] = {};
     yard::ProgressBar* fill_ = nullptr;
     yard::Sprite* barFrame_ = nullptr;
     yard::Sprite* barCover_ = nullptr;
     yard::Vec2 grainStart_;
-    float fillTarget_ = 0;                // where the running gain of the bar ends
+    float fillTarget_ = 0;  // where the running gain of the bar ends
     int fedCount_ = 0;
-    LoopSound eatSound_;   // the munching "eat1.mp3"
+    LoopSound eatSound_;  // the munching "eat1.mp3"
     int carryMode_ = 0;
     bool eggsStarted_ = false;
-    bool nextOffered_ = false;            // the feeding's next button is pulsing
+    bool nextOffered_ = false;  // the feeding's next button is pulsing
     int nextPresses_ = 0;
     int hungryHen_ = 0;
     int eggCounter_ = 0;

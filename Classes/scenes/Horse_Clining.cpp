@@ -132,9 +132,9 @@ void Horse_Clining::ZoomTool() { tools_.pulse(stageTool_); }
 
 void Horse_Clining::Hand_Indicion() {
     if (handState_ == 1) {
-        hand_->runAction(RepeatForever::create(Sequence::create(
-            JumpTo::create(0, {467.57f, 394.95f}, 0, 1), Show::create(), DelayTime::create(0.2f),
-            MoveTo::create(1, {925, 250.72f}), DelayTime::create(0.2f), Hide::create())));
+        hand_->runAction(RepeatForever::create(
+            Sequence::create(JumpTo::create(0, {467.57f, 394.95f}, 0, 1), Show::create(), DelayTime::create(0.2f),
+                             MoveTo::create(1, {925, 250.72f}), DelayTime::create(0.2f), Hide::create())));
         hand_->runAction(RepeatForever::create(Sequence::create(RotateTo::create(0, 0), DelayTime::create(0.2f),
                                                                 RotateTo::create(1, 60), DelayTime::create(0.2f))));
     } else if (handState_ == 2) {
@@ -219,7 +219,7 @@ void Horse_Clining::dragLeaf() {
     playEffect("tap.mp3");
     binRing_->setVisible(false);
     leaf->setTag(1);
-    leaf->setLocalZOrder(2);   // between the bin's back and front
+    leaf->setLocalZOrder(2);  // between the bin's back and front
     const Vec2 ring = binRing_->getPosition();
     leaf->setPosition(ring);
     Random& random = Random::shared();
@@ -340,7 +340,7 @@ void Horse_Clining::spongeStroke() {
     sparkle({450, 450});
     Happy();
     bubbleCounter_ = 0;
-    bubbles_.setAll(255, true);   // the whole horse soaped
+    bubbles_.setAll(255, true);  // the whole horse soaped
     stageTool_ = kShower;
     ToolRack::slideTo(tools_.tool(kShower), 850 + right, 0.2f, 1, [this] { ZoomTool(); });
     ToolRack::slideTo(sponge, 1300.86f + right, 0.2f, 1);
@@ -378,7 +378,7 @@ void Horse_Clining::showerStroke() {
     ToolRack::slideTo(tools_.tool(kComb), 850 + right, 0.2f, 1, [this] { ZoomTool(); });
     showerWater_->setVisible(false);
     ToolRack::slideTo(shower, 1400.86f + right, 0.2f, 1);
-    bubbles_.setAll(0, false);   // rinsed clean
+    bubbles_.setAll(0, false);  // rinsed clean
 }
 
 void Horse_Clining::combStroke() {
@@ -440,8 +440,7 @@ void Horse_Clining::releaseTool() {
             offerNextButton(back + 1);
         }
         break;
-    default:
-        break;
+    default: break;
     }
     activeTool_ = kNone;
 }

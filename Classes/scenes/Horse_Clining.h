@@ -6,7 +6,9 @@
 #include "kit/ActivityFrame.h"
 #include "kit/ToolStage.h"
 
-namespace yard { class ParticleSystem; }
+namespace yard {
+class ParticleSystem;
+}
 
 class Horse_Clining : public ActivityScene<Horse_Clining> {
 public:
@@ -35,7 +37,7 @@ public:
 
     // ---- state, for tools and tests
     yard::SkeletonNode* horse() const { return horse_; }
-    yard::Sprite* leaf(int i) const { return i >= 1 && i <= 8 ? leaves_[i] : nullptr; }   // 1..8
+    yard::Sprite* leaf(int i) const { return i >= 1 && i <= 8 ? leaves_[i] : nullptr; }  // 1..8
     yard::Sprite* tool(int n) const { return tools_.tool(n); }
     const ProbeSet& bubbles() const { return bubbles_; }
     yard::Sprite* silhouette() const { return silhouette_; }
@@ -77,7 +79,7 @@ private:
     ToolRack tools_;
     yard::Sprite* sprayProbe_ = nullptr;
     yard::ParticleSystem* showerWater_ = nullptr;
-    ProbeSet hair_, tail_;   // one dirt probe each: the mane's and the tail's
+    ProbeSet hair_, tail_;  // one dirt probe each: the mane's and the tail's
     yard::ParticleSystem* hairRing_ = nullptr;
     yard::ParticleSystem* tailRing_ = nullptr;
 

@@ -6,7 +6,9 @@
 #include "kit/ActivityFrame.h"
 #include "kit/ToolStage.h"
 
-namespace yard { class RenderTexture; }
+namespace yard {
+class RenderTexture;
+}
 
 class Horse_Zoom : public ActivityScene<Horse_Zoom> {
 public:
@@ -33,9 +35,9 @@ public:
     // ---- state, for tools and tests
     yard::RenderTexture* surface() const { return surface_; }
     yard::Sprite* tool(int n) const { return tools_.tool(n); }
-    yard::Sprite* probe(int i) const { return i >= 1 && i <= 50 ? probes_[i] : nullptr; }   // 1..50
+    yard::Sprite* probe(int i) const { return i >= 1 && i <= 50 ? probes_[i] : nullptr; }  // 1..50
     yard::Sprite* eraser() const { return eraser_; }
-    yard::Sprite* brushDirt(int side) const { return brushDirt_[side]; }   // 0 left, 1 right
+    yard::Sprite* brushDirt(int side) const { return brushDirt_[side]; }  // 0 left, 1 right
     int phase() const { return phase_; }
     int wipeCounter() const { return wipeCounter_; }
     int activeTool() const { return activeTool_; }
@@ -51,7 +53,7 @@ private:
     yard::Sprite* oilDirt_[2] = {};
     yard::Sprite* fileDirt_[2] = {};
     yard::Sprite* brushDirt_[2] = {};
-    yard::Sprite* copies_[4][2] = {};   // by phase 1..3: brush, file, oil dirt
+    yard::Sprite* copies_[4][2] = {};  // by phase 1..3: brush, file, oil dirt
     yard::Sprite* legs_[2] = {};
     yard::Sprite* probes_[51] = {};
     yard::RenderTexture* surface_ = nullptr;

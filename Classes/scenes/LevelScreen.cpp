@@ -1,17 +1,17 @@
 #include "scenes/LevelScreen.h"
 
-#include "kit/ActivityFrame.h"
 #include "Globals.h"
-#include "scenes/MainScreen.h"
 #include "SceneRegistry.h"
 #include "action/Action.h"
 #include "audio/Audio.h"
 #include "base/Random.h"
 #include "event/Events.h"
+#include "kit/ActivityFrame.h"
 #include "kit/mHelper.h"
 #include "particle/ParticleSystem.h"
 #include "scene/Director.h"
 #include "scene/Sprite.h"
+#include "scenes/MainScreen.h"
 #include "skeleton/SkeletonNode.h"
 
 using namespace yard;
@@ -53,7 +53,7 @@ bool randomBit() { return Random::shared().next() & 1; }
 }  // namespace
 
 const char* LevelScreen::sceneForChoice(int choice) {
-    static const char* const scenes[] = {"Farm_View", "Pig_View",   "Hen_View",   "Horse_Clining", "Boy_Dirt",
+    static const char* const scenes[] = {"Farm_View", "Pig_View",    "Hen_View",   "Horse_Clining", "Boy_Dirt",
                                          "Bath_View", "Cow_Eatting", "Rebbit_Eat", "Sheep"};
     return choice >= 1 && choice <= 9 ? scenes[choice - 1] : nullptr;
 }
@@ -95,9 +95,9 @@ bool LevelScreen::init() {
     Sprite* groundLeft = addSprite(scrollLayer_, "Level_bg.png", {512 + 150, 384});
     Sprite* groundRight = Sprite::create("Level_bg.png");
     groundRight->setFlippedX(true);
-    groundRight->setPosition(groundLeft->getPositionX() + groundLeft->getContentSize().width / 2 +
-                                 groundRight->getContentSize().width / 2,
-                             384);
+    groundRight->setPosition(
+        groundLeft->getPositionX() + groundLeft->getContentSize().width / 2 + groundRight->getContentSize().width / 2,
+        384);
     scrollLayer_->addChild(groundRight);
 
     buildVignettes();
@@ -106,7 +106,8 @@ bool LevelScreen::init() {
         board->runAction(Sequence::create(DelayTime::create(0.5f), EaseBackOut(ScaleTo::create(1.0f, 1.0f))));
 
     sheepB_->setAnimation(1, "Idle", true);
-    for (SkeletonNode* animation : {eatingCow_, horse_, sheepC_, sheepD_, rabbit_, muddyBoy_, hen1_, hen2_, pig_, bathBoy_})
+    for (SkeletonNode* animation :
+         {eatingCow_, horse_, sheepC_, sheepD_, rabbit_, muddyBoy_, hen1_, hen2_, pig_, bathBoy_})
         animation->setAnimation(0, "Idle", true);
 
     isLevel = true;
@@ -133,9 +134,9 @@ void LevelScreen::buildVignettes() {
     farm_ = addSprite(b, "Level_farm.png", {266.4f, 501.81f});
     boards_[0] = addBoard(b, "Level_board_Farm.png", {266.4f, 421.81f}, {0.9f, 0.1f});
     farmCow_ = addAnimation(b, "LS_Farm_Cow", {235, 490});
-    farmCow_->runAction(RepeatForever::create(
-        Sequence::create(ScaleTo::create(0, 1, 1), MoveBy::create(2.4f, {120, 0}), ScaleTo::create(0, -1, 1),
-                         MoveBy::create(2.4f, {-120, 0}))));
+    farmCow_->runAction(
+        RepeatForever::create(Sequence::create(ScaleTo::create(0, 1, 1), MoveBy::create(2.4f, {120, 0}),
+                                               ScaleTo::create(0, -1, 1), MoveBy::create(2.4f, {-120, 0}))));
     farmCow_->setAnimation(0, "Tap", true);
 
     addSprite(b, "Level_horseback.png", {667.25f, 581.68f});
@@ -191,12 +192,12 @@ void LevelScreen::startCloudDrift() {
     float legs[4];
     for (float& leg : legs) leg = float(19 + (random.next() & 3));
     const float y1 = cloud1_->getPositionY(), y2 = cloud2_->getPositionY();
-    cloud1_->runAction(RepeatForever::create(Sequence::create(
-        MoveTo::create(legs[0], {-300, y1}), FlipX::create(true), MoveTo::create(legs[1], {1500, y1}),
-        FlipX::create(false))));
-    cloud2_->runAction(RepeatForever::create(Sequence::create(
-        MoveTo::create(legs[2], {1500, y2}), FlipX::create(true), MoveTo::create(legs[3], {-300, y2}),
-        FlipX::create(false))));
+    cloud1_->runAction(
+        RepeatForever::create(Sequence::create(MoveTo::create(legs[0], {-300, y1}), FlipX::create(true),
+                                               MoveTo::create(legs[1], {1500, y1}), FlipX::create(false))));
+    cloud2_->runAction(
+        RepeatForever::create(Sequence::create(MoveTo::create(legs[2], {1500, y2}), FlipX::create(true),
+                                               MoveTo::create(legs[3], {-300, y2}), FlipX::create(false))));
 }
 
 Node* LevelScreen::tapTarget(int choice) const {
@@ -240,10 +241,8 @@ void LevelScreen::onTouchMoved(Touch* touch) {
         scrollLayer_->setPositionX(x + d);
         dragLastPoint_ = touchPoint_;
     }
-    if (scrollLayer_->getPositionX() < left)
-        scrollLayer_->setPositionX(left);
-    else if (scrollLayer_->getPositionX() > right)
-        scrollLayer_->setPositionX(right);
+    if (scrollLayer_->getPositionX() < left) scrollLayer_->setPositionX(left);
+    else if (scrollLayer_->getPositionX() > right) scrollLayer_->setPositionX(right);
 }
 
 void LevelScreen::onTouchEnded(Touch* touch) {

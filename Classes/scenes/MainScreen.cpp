@@ -1,17 +1,17 @@
 #include "scenes/MainScreen.h"
 
-#include "kit/ActivityFrame.h"
 #include "Globals.h"
-#include "scenes/LevelScreen.h"
 #include "SceneRegistry.h"
 #include "action/Action.h"
 #include "audio/Audio.h"
 #include "base/Random.h"
 #include "event/Events.h"
+#include "kit/ActivityFrame.h"
 #include "kit/mHelper.h"
 #include "particle/ParticleSystem.h"
 #include "scene/Director.h"
 #include "scene/Sprite.h"
+#include "scenes/LevelScreen.h"
 #include "skeleton/SkeletonNode.h"
 
 using namespace yard;
@@ -106,12 +106,10 @@ void MainScreen::startCloudDrift() {
     const float leg1 = float(random.next() % 3 + 16), leg2 = float(random.next() % 3 + 16);
     const float leg3 = float(random.next() % 3 + 17), leg4 = float(random.next() % 3 + 17);
     const float y1 = cloud1_->getPositionY(), y2 = cloud2_->getPositionY();
-    cloud1_->runAction(RepeatForever::create(Sequence::create(
-        MoveTo::create(leg1, {-300, y1}), FlipX::create(true), MoveTo::create(leg2, {1300, y1}),
-        FlipX::create(false))));
-    cloud2_->runAction(RepeatForever::create(Sequence::create(
-        MoveTo::create(leg3, {1300, y2}), FlipX::create(true), MoveTo::create(leg4, {-300, y2}),
-        FlipX::create(false))));
+    cloud1_->runAction(RepeatForever::create(Sequence::create(MoveTo::create(leg1, {-300, y1}), FlipX::create(true),
+                                                              MoveTo::create(leg2, {1300, y1}), FlipX::create(false))));
+    cloud2_->runAction(RepeatForever::create(Sequence::create(MoveTo::create(leg3, {1300, y2}), FlipX::create(true),
+                                                              MoveTo::create(leg4, {-300, y2}), FlipX::create(false))));
 }
 
 void MainScreen::showSoundSwitch(bool on) {

@@ -21,9 +21,9 @@ public:
     static MainScreen* create() { return yard::makeObject<MainScreen>(); }
     bool init() override;
 
-    void GotoPlay();     // on to the level board
-    void more_fun();     // the host's more-games screen
-    void Title_idel();   // title and hen back to their idle loops
+    void GotoPlay();    // on to the level board
+    void more_fun();    // the host's more-games screen
+    void Title_idel();  // title and hen back to their idle loops
 
     std::string className() const override { return "MainScreen"; }
 

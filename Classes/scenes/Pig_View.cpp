@@ -25,13 +25,13 @@ std::string numbered(const char* pattern, int n) {
 }
 
 // How each tool works its probes (opacity steps, slot alpha steps, when one is done).
-const Rub kBrushing{0, 2, 0.008f, 19, true};    // a patch is done below 20: 118 strokes
-const Rub kSoaping{255, 6, 0.01f, 5, false};     // a bubble is done at 250: 42 strokes
+const Rub kBrushing{0, 2, 0.008f, 19, true};  // a patch is done below 20: 118 strokes
+const Rub kSoaping{255, 6, 0.01f, 5, false};  // a bubble is done at 250: 42 strokes
 const Rub kRinsingDirt{0, 2, 0.008f, 19, true};
-const Rub kRinsing{0, 2, 0.004f, 15, false};     // a bubble is rinsed below 16: 120 strokes
+const Rub kRinsing{0, 2, 0.004f, 15, false};  // a bubble is rinsed below 16: 120 strokes
 
 constexpr int kBubbles = 116;
-constexpr int kPatchesDone = 6;      // the counter starts at 1
+constexpr int kPatchesDone = 6;  // the counter starts at 1
 constexpr int kSoapedGoal = 113;
 constexpr int kRinsedGoal = 110;
 
@@ -127,8 +127,7 @@ void Pig_View::Idel() {
 void Pig_View::ZoomTool() { tools_.pulse(stageTool_); }
 
 void Pig_View::Pig_expr() {
-    if (activeTool_ != kNone && pig_->getTag() != 0)
-        playEffect(Random::shared().next() % 2 ? "pig3.mp3" : "pig4.mp3");
+    if (activeTool_ != kNone && pig_->getTag() != 0) playEffect(Random::shared().next() % 2 ? "pig3.mp3" : "pig4.mp3");
 }
 
 void Pig_View::pigReacts(int tag, const char* animation) {
@@ -180,8 +179,7 @@ bool Pig_View::onTouchBegan(Touch* touch) {
         loop_.start("waterfromrivertopot.mp3");
         activeTool_ = kShower;
         break;
-    default:
-        break;
+    default: break;
     }
     return true;
 }
@@ -307,8 +305,7 @@ void Pig_View::onTouchEnded(Touch* touch) {
         showerWater_->setVisible(false);
         ToolRack::sendHome(shower_, toolHome_);
         break;
-    default:
-        break;
+    default: break;
     }
     activeTool_ = kNone;
     for (int i = 1; i <= 2; ++i)

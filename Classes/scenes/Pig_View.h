@@ -6,7 +6,9 @@
 #include "kit/ActivityFrame.h"
 #include "kit/ToolStage.h"
 
-namespace yard { class ParticleSystem; }
+namespace yard {
+class ParticleSystem;
+}
 
 class Pig_View : public ActivityScene<Pig_View> {
 public:
@@ -63,21 +65,21 @@ private:
     yard::Sprite* penBack_ = nullptr;
     yard::SkeletonNode* onlooker_ = nullptr;
     yard::Sprite* pen_ = nullptr;
-    yard::SkeletonNode* pig_ = nullptr;    // tag: 0 idling, 1 reacting, 5 under the shower
+    yard::SkeletonNode* pig_ = nullptr;  // tag: 0 idling, 1 reacting, 5 under the shower
     yard::SkeletonNode* bee1_ = nullptr;
     yard::SkeletonNode* bee2_ = nullptr;
-    yard::Sprite* silhouette_ = nullptr;   // "Dumy_pig.png", for the pixel test
-    yard::Sprite* workProbe_ = nullptr;    // the brush's work point, the shower's spray
+    yard::Sprite* silhouette_ = nullptr;  // "Dumy_pig.png", for the pixel test
+    yard::Sprite* workProbe_ = nullptr;   // the brush's work point, the shower's spray
     yard::Sprite* brush_ = nullptr;
     yard::Sprite* soap_ = nullptr;
     yard::Sprite* shower_ = nullptr;
     yard::ParticleSystem* showerWater_ = nullptr;
 
-    ToolRack tools_;                       // 1 brush, 2 soap, 3 shower
+    ToolRack tools_;  // 1 brush, 2 soap, 3 shower
     ProbeSet bubbles_, mud_, dirt_;
     LoopSound loop_;
     int activeTool_ = kNone;
     int stageTool_ = kNone;
-    int counter_ = 0;                      // patches cleaned (from 1), bubbles soaped, bubbles rinsed
+    int counter_ = 0;  // patches cleaned (from 1), bubbles soaped, bubbles rinsed
     yard::Vec2 toolHome_;
 };

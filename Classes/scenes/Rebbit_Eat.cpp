@@ -4,10 +4,10 @@
 
 #include "Globals.h"
 #include "SceneRegistry.h"
-#include "kit/ThrowArc.h"
 #include "action/Action.h"
 #include "audio/Audio.h"
 #include "base/Random.h"
+#include "kit/ThrowArc.h"
 #include "kit/mHelper.h"
 #include "scene/Sprite.h"
 #include "skeleton/SkeletonNode.h"
@@ -136,15 +136,14 @@ void Rebbit_Eat::onTouchEnded(Touch* touch) {
     // up to their height.
     const bool low = touchPoint_.y < 506;
     const ThrowArc arc{low ? Vec2(touchPoint_.x, 506) : touchPoint_, 190, 0.15f / 100, 0.8f};
-    arc.launch(carrot_, {ScaleTo::create(low ? 0.08f : 0.05f, 0), JumpTo::create(0, basketTop(), 0, 1),
-                         RotateTo::create(0, 0), ScaleTo::create(0.09f, 1, 1),
-                         CallFunc::create([this] { SetCarrots(); })});
+    arc.launch(carrot_,
+               {ScaleTo::create(low ? 0.08f : 0.05f, 0), JumpTo::create(0, basketTop(), 0, 1), RotateTo::create(0, 0),
+                ScaleTo::create(0.09f, 1, 1), CallFunc::create([this] { SetCarrots(); })});
     missSound_ = playEffect("Carrot_Missing.mp3");
 }
 
 void Rebbit_Eat::Blast() {
-    if (!mouthZone_->getBoundingBox().containsPoint(carrot_->getPosition()) || mouthZone_->getOpacity() != 255)
-        return;
+    if (!mouthZone_->getBoundingBox().containsPoint(carrot_->getPosition()) || mouthZone_->getOpacity() != 255) return;
     AudioEngine::shared().stopEffect(missSound_);
     unschedule("Idel");
 

@@ -6,7 +6,9 @@
 #include "kit/ActivityFrame.h"
 #include "kit/ToolStage.h"
 
-namespace yard { class Label; }
+namespace yard {
+class Label;
+}
 
 class Rebbit_Eat : public ActivityScene<Rebbit_Eat> {
 public:
@@ -46,7 +48,7 @@ private:
     // A hole's x: 210 + 690 × a fraction in [0, 1) from the random source.
     static float randomHoleX();
     void scheduleRabbitSet(float firstDelay);
-    yard::Vec2 basketTop() const;   // where a carrot comes back into play
+    yard::Vec2 basketTop() const;  // where a carrot comes back into play
 
     unsigned missSound_ = 0;
     yard::SkeletonNode* rabbit_ = nullptr;
@@ -60,7 +62,7 @@ private:
     int eaten_ = 0;
     unsigned char held_ = 0;
     yard::Sprite* sky_ = nullptr;
-    LoopSound eatSound_;   // the munching "eat1.mp3"
+    LoopSound eatSound_;  // the munching "eat1.mp3"
     float rabbitX_ = 0;
     yard::ProgressBar* progressBar_ = nullptr;
 };

@@ -4,12 +4,12 @@
 
 #include "Globals.h"
 #include "SceneRegistry.h"
-#include "kit/SoundAction.h"
 #include "action/Action.h"
 #include "audio/Audio.h"
 #include "base/Log.h"
 #include "base/Random.h"
 #include "event/Events.h"
+#include "kit/SoundAction.h"
 #include "kit/mHelper.h"
 #include "particle/ParticleSystem.h"
 #include "scene/RenderTexture.h"
@@ -26,19 +26,59 @@ namespace {
 // Hair_Dumy 1..50: spread over the wool; every fourth drops a tuft when cut.
 const Vec2 kMarker[51] = {
     {},
-    {225.97f, 368.03f}, {235.46f, 399.97f}, {254.92f, 431.42f}, {261.91f, 453.88f}, {269.4f, 478.35f},
-    {300.35f, 491.32f}, {332.8f, 499.31f},  {371.73f, 518.78f}, {414.66f, 521.27f}, {448.61f, 517.28f},
-    {485.55f, 515.78f}, {514, 517.78f},     {552.93f, 531.76f}, {593.37f, 517.28f}, {458.09f, 494.32f},
-    {434.13f, 463.37f}, {436.13f, 413.45f}, {464.58f, 374.02f}, {475.06f, 352.05f}, {511.5f, 345.06f},
-    {526.48f, 338.08f}, {558.43f, 335.58f}, {400.19f, 427.93f}, {521.49f, 301.64f}, {457.09f, 272.18f},
-    {380.72f, 288.16f}, {309.83f, 335.08f}, {334.29f, 391.99f}, {256.42f, 328.09f}, {402.68f, 350.06f},
-    {329.8f, 303.13f},  {285.87f, 388.49f}, {346.77f, 448.39f}, {400.68f, 480.84f}, {310.33f, 438.91f},
-    {380.72f, 384.5f},  {365.24f, 338.58f}, {439.62f, 318.61f}, {485.55f, 297.14f}, {423.65f, 374.52f},
-    {270.9f, 357.54f},  {329.8f, 371.02f},  {295.86f, 409.96f}, {368.24f, 481.34f}, {369.24f, 413.45f},
-    {387.71f, 464.87f}, {300.85f, 297.64f}, {460.59f, 443.4f},  {418.65f, 313.12f}, {409.67f, 267.69f},
+    {225.97f, 368.03f},
+    {235.46f, 399.97f},
+    {254.92f, 431.42f},
+    {261.91f, 453.88f},
+    {269.4f, 478.35f},
+    {300.35f, 491.32f},
+    {332.8f, 499.31f},
+    {371.73f, 518.78f},
+    {414.66f, 521.27f},
+    {448.61f, 517.28f},
+    {485.55f, 515.78f},
+    {514, 517.78f},
+    {552.93f, 531.76f},
+    {593.37f, 517.28f},
+    {458.09f, 494.32f},
+    {434.13f, 463.37f},
+    {436.13f, 413.45f},
+    {464.58f, 374.02f},
+    {475.06f, 352.05f},
+    {511.5f, 345.06f},
+    {526.48f, 338.08f},
+    {558.43f, 335.58f},
+    {400.19f, 427.93f},
+    {521.49f, 301.64f},
+    {457.09f, 272.18f},
+    {380.72f, 288.16f},
+    {309.83f, 335.08f},
+    {334.29f, 391.99f},
+    {256.42f, 328.09f},
+    {402.68f, 350.06f},
+    {329.8f, 303.13f},
+    {285.87f, 388.49f},
+    {346.77f, 448.39f},
+    {400.68f, 480.84f},
+    {310.33f, 438.91f},
+    {380.72f, 384.5f},
+    {365.24f, 338.58f},
+    {439.62f, 318.61f},
+    {485.55f, 297.14f},
+    {423.65f, 374.52f},
+    {270.9f, 357.54f},
+    {329.8f, 371.02f},
+    {295.86f, 409.96f},
+    {368.24f, 481.34f},
+    {369.24f, 413.45f},
+    {387.71f, 464.87f},
+    {300.85f, 297.64f},
+    {460.59f, 443.4f},
+    {418.65f, 313.12f},
+    {409.67f, 267.69f},
 };
 const Vec2 kSack[4] = {{}, {900, 366.53f}, {700, 366.03f}, {795, 230}};
-const Vec2 kCut{40, 80};   // the trimmer's cutting head, from the finger
+const Vec2 kCut{40, 80};  // the trimmer's cutting head, from the finger
 const Vec2 kParked{1300, 357.05f};
 const char* const kTrimmerSound = "Tarvesk_hair trimmer.mp3";
 
@@ -237,7 +277,7 @@ void Sheep::dropTuft(int k) {
     Sprite* sack = sacks_[k];
     playEffect("tap.mp3");
     held->setOpacity(254);
-    held->setLocalZOrder(k == 3 ? 7 : 2);   // between the sack and its front
+    held->setLocalZOrder(k == 3 ? 7 : 2);  // between the sack and its front
     held->setPosition(dropX_[k], rings_[k]->getPositionY());
     held->setRotation(-30);
     dropX_[k] += 8;
@@ -342,11 +382,12 @@ void Sheep::sheepFinished() {
     if (Sprite* shown = tuft(shownTag)) {
         hand_->stopAllActions();
         hand_->setPosition(shown->getPosition());
-        hand_->runAction(Sequence::create(DelayTime::create(3.66f), CallFunc::create([this, shownTag] {
-            const Vec2 from = tuft(shownTag)->getPosition();
-            hand_->setPosition(from);
-            hand_->runAction(RepeatForever::create(handStroke(from, {940, 416.53f}, 1, 0.3f)));
-        })));
+        hand_->runAction(
+            Sequence::create(DelayTime::create(3.66f), CallFunc::create([this, shownTag] {
+                                 const Vec2 from = tuft(shownTag)->getPosition();
+                                 hand_->setPosition(from);
+                                 hand_->runAction(RepeatForever::create(handStroke(from, {940, 416.53f}, 1, 0.3f)));
+                             })));
     }
     for (int k = 1; k <= 3; ++k) {
         sacks_[k]->runAction(Sequence::create(DelayTime::create(3.66f), Show::create()));

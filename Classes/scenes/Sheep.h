@@ -30,7 +30,7 @@ public:
     void GoNext();
 
     // ---- state, for tools and tests (markers 1..50, sacks 1..3)
-    yard::Sprite* background() const { return background_; }   // tag 1: second sheep in; opacity 254: collecting
+    yard::Sprite* background() const { return background_; }  // tag 1: second sheep in; opacity 254: collecting
     yard::SkeletonNode* sheep(int n) const { return n == 1 ? sheep1_ : n == 2 ? sheep2_ : nullptr; }
     yard::Sprite* woolPicture() const { return woolPicture_; }
     yard::RenderTexture* woolLayer() const { return woolLayer_; }
@@ -40,8 +40,8 @@ public:
     yard::Sprite* sack(int k) const { return k >= 1 && k <= 3 ? sacks_[k] : nullptr; }
     yard::Sprite* sackFront(int k) const { return k >= 1 && k <= 3 ? fronts_[k] : nullptr; }
     yard::ParticleSystem* ringHint(int k) const { return k >= 1 && k <= 3 ? rings_[k] : nullptr; }
-    yard::Sprite* tuft(int tag) const;   // tags 101 .. partCount()
-    int shornCount() const { return shornCount_; }   // markers cut in this sheep, plus one
+    yard::Sprite* tuft(int tag) const;              // tags 101 .. partCount()
+    int shornCount() const { return shornCount_; }  // markers cut in this sheep, plus one
     int partCount() const { return PartCount; }     // tag of the last tuft made (100: none yet)
     int tuftsPut() const { return Hair_put; }
     int sheepDone() const { return sheepDone_; }
@@ -63,21 +63,21 @@ private:
     yard::Sprite* background_ = nullptr;
     int Hair_put = 0;
     unsigned trimmerSound_ = 0;
-    yard::Sprite* woolPicture_ = nullptr;     // hidden: drawn into the wool layer; its box is the shearing area
+    yard::Sprite* woolPicture_ = nullptr;  // hidden: drawn into the wool layer; its box is the shearing area
     yard::Sprite* trimmer_ = nullptr;
-    yard::Sprite* brush_ = nullptr;           // behind the background: the trimmer's cutting area
+    yard::Sprite* brush_ = nullptr;  // behind the background: the trimmer's cutting area
     yard::RenderTexture* woolLayer_ = nullptr;
-    yard::Sprite* markers_[51] = {};          // Hair_Dumy 1..50, behind the background
+    yard::Sprite* markers_[51] = {};  // Hair_Dumy 1..50, behind the background
     int shornCount_ = 0;
     int PartCount = 0;
     int sheepDone_ = 0;
     int heldTuft_ = 0;
-    yard::ParticleSystem* rings_[4] = {};     // 1..3
-    float dropX_[4] = {};                     // 1..3
-    yard::Sprite* sacks_[4] = {};             // 1..3; tag counts the tufts in it, 501 = full
-    yard::Sprite* fronts_[4] = {};            // 1..3
+    yard::ParticleSystem* rings_[4] = {};  // 1..3
+    float dropX_[4] = {};                  // 1..3
+    yard::Sprite* sacks_[4] = {};          // 1..3; tag counts the tufts in it, 501 = full
+    yard::Sprite* fronts_[4] = {};         // 1..3
     yard::Vec2 tuftStart_;
-    int trimmerHeld_ = 0;                     // 9 while dragged
+    int trimmerHeld_ = 0;  // 9 while dragged
     yard::SkeletonNode* sheep1_ = nullptr;
     yard::SkeletonNode* sheep2_ = nullptr;
 };

@@ -24,9 +24,7 @@ double elapsedOf(const Action* a) {
 }
 
 // Time a finished child ran past its end, handed to whatever comes next.
-double leftoverOf(const Action* a) {
-    return std::max(0.0, elapsedOf(a) - double(a->getDuration()));
-}
+double leftoverOf(const Action* a) { return std::max(0.0, elapsedOf(a) - double(a->getDuration())); }
 
 bool running(const Action* a) { return a->getTarget() != nullptr; }
 
@@ -74,14 +72,11 @@ void ActionInterval::step(float dt) {
         elapsed_ += dt;
     }
     float t = 1;
-    if (elapsed_ < duration_ - timeSlack(duration_))
-        t = std::clamp(float(elapsed_ / duration_), 0.0f, 1.0f);
+    if (elapsed_ < duration_ - timeSlack(duration_)) t = std::clamp(float(elapsed_ / duration_), 0.0f, 1.0f);
     update(t);
 }
 
-bool ActionInterval::isDone() const {
-    return !firstTick_ && elapsed_ >= duration_ - timeSlack(duration_);
-}
+bool ActionInterval::isDone() const { return !firstTick_ && elapsed_ >= duration_ - timeSlack(duration_); }
 
 void ActionInstant::update(float) {
     done_ = true;
@@ -310,7 +305,7 @@ void Sequence::startWithTarget(Node* t) {
 
 void Sequence::step(float dt) {
     if (done_ || !target_) return;
-    Ref<Sequence> keep(this);   // a child's callback may drop the last other reference
+    Ref<Sequence> keep(this);  // a child's callback may drop the last other reference
     Node* target = target_;
     if (firstTick_) {
         firstTick_ = false;
@@ -382,7 +377,7 @@ void Spawn::update(float t) {
     double now = double(t) * duration_;
     for (size_t i = 0; i < actions_.size(); ++i) {
         Action* a = actions_[i];
-        if (!running(a)) continue;   // finished earlier
+        if (!running(a)) continue;  // finished earlier
         auto* child = static_cast<ActionInterval*>(a);
         double give = std::max(0.0, now - child->getElapsed());
         if (t >= 1) give += kFinishPush;
@@ -505,8 +500,14 @@ float easeValue(Ease kind, float t, float rate) {
     constexpr float kOvershoot = 1.70158f;
     auto bounceOut = [](float x) {
         if (x < 1 / 2.75f) return 7.5625f * x * x;
-        if (x < 2 / 2.75f) { x -= 1.5f / 2.75f; return 7.5625f * x * x + 0.75f; }
-        if (x < 2.5f / 2.75f) { x -= 2.25f / 2.75f; return 7.5625f * x * x + 0.9375f; }
+        if (x < 2 / 2.75f) {
+            x -= 1.5f / 2.75f;
+            return 7.5625f * x * x + 0.75f;
+        }
+        if (x < 2.5f / 2.75f) {
+            x -= 2.25f / 2.75f;
+            return 7.5625f * x * x + 0.9375f;
+        }
         x -= 2.625f / 2.75f;
         return 7.5625f * x * x + 0.984375f;
     };

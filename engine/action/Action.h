@@ -91,7 +91,7 @@ public:
     static MoveTo* create(float d, Vec2 to) { return makeObject<MoveTo>(d, to); }
     bool init(float d, Vec2 to);
     void startWithTarget(Node* t) override;
-    void update(float t) override;   // lands exactly on the point
+    void update(float t) override;  // lands exactly on the point
 
 private:
     Vec2 end_;
@@ -119,7 +119,7 @@ public:
     }
     bool init(float d, Vec2 to, float height, int jumps);
     void startWithTarget(Node* t) override;
-    void update(float t) override;   // lands exactly on the point
+    void update(float t) override;  // lands exactly on the point
 
 private:
     Vec2 end_;
@@ -227,7 +227,10 @@ public:
 class FlipX : public ActionInstant {
 public:
     static FlipX* create(bool flipped) { return makeObject<FlipX>(flipped); }
-    bool init(bool flipped) { flip_ = flipped; return ActionInstant::init(); }
+    bool init(bool flipped) {
+        flip_ = flipped;
+        return ActionInstant::init();
+    }
     void execute() override;
 
 private:
@@ -237,7 +240,10 @@ private:
 class CallFunc : public ActionInstant {
 public:
     static CallFunc* create(std::function<void()> fn) { return makeObject<CallFunc>(std::move(fn)); }
-    bool init(std::function<void()> fn) { fn_ = std::move(fn); return ActionInstant::init(); }
+    bool init(std::function<void()> fn) {
+        fn_ = std::move(fn);
+        return ActionInstant::init();
+    }
     void execute() override;
 
 private:
@@ -255,7 +261,9 @@ class Sequence : public ActionInterval {
 public:
     static Sequence* create(std::vector<Action*> actions) { return makeObject<Sequence>(std::move(actions)); }
     template <class... A>
-    static Sequence* create(A*... actions) { return create(std::vector<Action*>{actions...}); }
+    static Sequence* create(A*... actions) {
+        return create(std::vector<Action*>{actions...});
+    }
     bool init(std::vector<Action*> actions);
     ~Sequence() override;
     void startWithTarget(Node* t) override;
@@ -265,7 +273,7 @@ public:
     void stop() override;
 
 private:
-    std::vector<Action*> actions_;   // retained; each an ActionInterval
+    std::vector<Action*> actions_;  // retained; each an ActionInterval
     size_t current_ = 0;
     bool currentStarted_ = false;
     bool done_ = false;
@@ -275,7 +283,9 @@ class Spawn : public ActionInterval {
 public:
     static Spawn* create(std::vector<Action*> actions) { return makeObject<Spawn>(std::move(actions)); }
     template <class... A>
-    static Spawn* create(A*... actions) { return create(std::vector<Action*>{actions...}); }
+    static Spawn* create(A*... actions) {
+        return create(std::vector<Action*>{actions...});
+    }
     bool init(std::vector<Action*> actions);
     ~Spawn() override;
     void startWithTarget(Node* t) override;
@@ -320,11 +330,21 @@ private:
 
 // ---- easing: wraps an interval action and reshapes its progress
 enum class Ease {
-    Linear, In, Out, InOut,                 // power easings with a rate
-    SineIn, SineOut, SineInOut,
-    BackIn, BackOut, BackInOut,
-    BounceIn, BounceOut,
-    ElasticOut, ExponentialIn, ExponentialOut,
+    Linear,
+    In,
+    Out,
+    InOut,  // power easings with a rate
+    SineIn,
+    SineOut,
+    SineInOut,
+    BackIn,
+    BackOut,
+    BackInOut,
+    BounceIn,
+    BounceOut,
+    ElasticOut,
+    ExponentialIn,
+    ExponentialOut,
 };
 float easeValue(Ease kind, float t, float rate = 2.0f);
 

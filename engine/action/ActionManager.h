@@ -13,7 +13,7 @@ class Node;
 class ActionManager {
 public:
     ~ActionManager();
-    void addAction(Action* action, Node* target);   // starts it now
+    void addAction(Action* action, Node* target);  // starts it now
     void removeAction(Action* action);
     void removeAllActionsFromTarget(Node* target);
     void removeActionByTag(int tag, Node* target);
@@ -27,9 +27,9 @@ private:
         Action* action;
         Node* target;
         bool dead;
-        bool fresh;     // not stepped yet: its first step sets progress 0
+        bool fresh;  // not stepped yet: its first step sets progress 0
     };
-    std::vector<Entry> entries_;    // in order of addition; actions retained
+    std::vector<Entry> entries_;  // in order of addition; actions retained
     int depth_ = 0;
     void sweep();
 };

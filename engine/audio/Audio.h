@@ -16,17 +16,17 @@ public:
     virtual void pauseBackgroundMusic() = 0;
     virtual void resumeBackgroundMusic() = 0;
     virtual bool isBackgroundMusicPlaying() const = 0;
-    virtual void setBackgroundMusicVolume(float volume) = 0;   // 0..1
+    virtual void setBackgroundMusicVolume(float volume) = 0;  // 0..1
     virtual float backgroundMusicVolume() const = 0;
 
     // Returns the effect id (> 0), or 0 when the effect could not be started.
-    virtual unsigned playEffect(const std::string& file, bool loop = false, float pitch = 1.0f,
-                                float pan = 0.0f, float gain = 1.0f) = 0;
+    virtual unsigned playEffect(const std::string& file, bool loop = false, float pitch = 1.0f, float pan = 0.0f,
+                                float gain = 1.0f) = 0;
     virtual void stopEffect(unsigned id) = 0;
     virtual void stopAllEffects() = 0;
     virtual void pauseAllEffects() = 0;
     virtual void resumeAllEffects() = 0;
-    virtual void setEffectsVolume(float volume) = 0;           // 0..1
+    virtual void setEffectsVolume(float volume) = 0;  // 0..1
     virtual float effectsVolume() const = 0;
 
     // The engine's audio: a recorder until a device backend is installed.

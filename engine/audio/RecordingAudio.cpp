@@ -11,8 +11,8 @@ float clampVolume(float v) {
     return std::clamp(v, 0.0f, 1.0f);
 }
 
-RecordingAudio::Call call(double t, const char* op, const std::string& file = "", unsigned id = 0,
-                         bool loop = false, float value = 0) {
+RecordingAudio::Call call(double t, const char* op, const std::string& file = "", unsigned id = 0, bool loop = false,
+                          float value = 0) {
     RecordingAudio::Call c;
     c.t = t;
     c.op = op;
@@ -73,7 +73,7 @@ void RecordingAudio::setBackgroundMusicVolume(float volume) {
 unsigned RecordingAudio::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {
     const double t = now();
     advance(t);
-    if (nextId_ == 0) nextId_ = 1;   // 0 means "not started"
+    if (nextId_ == 0) nextId_ = 1;  // 0 means "not started"
     const unsigned id = nextId_++;
     playing_.push_back({id, file, loop, pitch, pan, gain, false});
     if (!loop && length_) {

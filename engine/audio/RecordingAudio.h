@@ -12,18 +12,30 @@ namespace yard {
 
 class RecordingAudio : public AudioEngine {
 public:
-    struct Effect { unsigned id; std::string file; bool loop; float pitch, pan, gain; bool paused; };
-    struct Call {
-        double t;                   // game time of the call
-        std::string op;             // "play", "stop", "stopAll", "pauseAll", "resumeAll",
-                                    // "music", "musicStop", "musicPause", "musicResume",
-                                    // "musicVolume", "effectsVolume"
-        std::string file;           // play, music
-        unsigned id = 0;            // play, stop
-        bool loop = false;          // play, music
-        float value = 0;            // volumes
+    struct Effect {
+        unsigned id;
+        std::string file;
+        bool loop;
+        float pitch, pan, gain;
+        bool paused;
     };
-    struct Music { std::string file; bool loop = false; bool playing = false; bool paused = false; float volume = 1; };
+    struct Call {
+        double t;           // game time of the call
+        std::string op;     // "play", "stop", "stopAll", "pauseAll", "resumeAll",
+                            // "music", "musicStop", "musicPause", "musicResume",
+                            // "musicVolume", "effectsVolume"
+        std::string file;   // play, music
+        unsigned id = 0;    // play, stop
+        bool loop = false;  // play, music
+        float value = 0;    // volumes
+    };
+    struct Music {
+        std::string file;
+        bool loop = false;
+        bool playing = false;
+        bool paused = false;
+        float volume = 1;
+    };
 
     // Time source for the log (the director's game time); defaults to 0.
     void setClock(std::function<double()> clock) { clock_ = std::move(clock); }
@@ -61,11 +73,14 @@ public:
 
 private:
     double now() const { return clock_ ? clock_() : 0.0; }
-    struct Timing { double endsAt; double remaining; };   // remaining: while paused
+    struct Timing {
+        double endsAt;
+        double remaining;
+    };  // remaining: while paused
     std::function<double()> clock_;
     std::function<double(const std::string&)> length_;
     std::function<void(const Effect&)> onPlay_;
-    std::unordered_map<unsigned, Timing> timings_;       // one-shots of known length
+    std::unordered_map<unsigned, Timing> timings_;  // one-shots of known length
     Music music_;
     float effectsVolume_ = 1;
     unsigned nextId_ = 1;

@@ -69,7 +69,7 @@ void logMessage(LogLevel level, const std::string& text) {
         LogState& s = state();
         std::lock_guard<std::mutex> lock(s.mutex);
         if (level < s.level) return;
-        sink = s.sink;   // called outside the lock so that a sink may log itself
+        sink = s.sink;  // called outside the lock so that a sink may log itself
     }
     if (sink) {
         sink(level, text);
@@ -79,10 +79,10 @@ void logMessage(LogLevel level, const std::string& text) {
     std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
-#define YARD_LOG_AT(level)            \
-    va_list args;                     \
-    va_start(args, fmt);              \
-    logFormatted(level, fmt, args);   \
+#define YARD_LOG_AT(level)          \
+    va_list args;                   \
+    va_start(args, fmt);            \
+    logFormatted(level, fmt, args); \
     va_end(args)
 
 void logDebug(const char* fmt, ...) { YARD_LOG_AT(LogLevel::Debug); }

@@ -14,8 +14,16 @@ struct Vec2 {
     Vec2 operator+(Vec2 o) const { return {x + o.x, y + o.y}; }
     Vec2 operator-(Vec2 o) const { return {x - o.x, y - o.y}; }
     Vec2 operator*(float s) const { return {x * s, y * s}; }
-    Vec2& operator+=(Vec2 o) { x += o.x; y += o.y; return *this; }
-    Vec2& operator-=(Vec2 o) { x -= o.x; y -= o.y; return *this; }
+    Vec2& operator+=(Vec2 o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    Vec2& operator-=(Vec2 o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
     bool operator==(Vec2 o) const { return x == o.x && y == o.y; }
     bool operator!=(Vec2 o) const { return !(*this == o); }
     float length() const { return std::sqrt(x * x + y * y); }
@@ -47,8 +55,8 @@ struct Rect {
     }
     // Overlap of two non-empty rectangles (touching edges count).
     bool intersectsRect(const Rect& r) const {
-        return !empty() && !r.empty() && !(maxX() < r.minX() || r.maxX() < minX() ||
-                                           maxY() < r.minY() || r.maxY() < minY());
+        return !empty() && !r.empty() &&
+               !(maxX() < r.minX() || r.maxX() < minX() || maxY() < r.minY() || r.maxY() < minY());
     }
     Rect unionWith(const Rect& r) const;
 };
@@ -57,15 +65,20 @@ struct Rect {
 struct Affine {
     float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
     static Affine identity() { return {}; }
-    static Affine translation(float x, float y) { Affine t; t.tx = x; t.ty = y; return t; }
+    static Affine translation(float x, float y) {
+        Affine t;
+        t.tx = x;
+        t.ty = y;
+        return t;
+    }
     Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     // this ∘ o: first o, then this.
     Affine operator*(const Affine& o) const {
-        return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d,
-                a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+        return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+                b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
     }
     Affine inverse() const;
-    Rect applyToRect(const Rect& r) const;   // axis-aligned box of the transformed rectangle
+    Rect applyToRect(const Rect& r) const;  // axis-aligned box of the transformed rectangle
 };
 
 struct Color3B {
@@ -106,12 +119,14 @@ inline Affine Affine::inverse() const {
 }
 
 inline Rect Affine::applyToRect(const Rect& r) const {
-    Vec2 p[4] = {apply({r.minX(), r.minY()}), apply({r.maxX(), r.minY()}),
-                 apply({r.minX(), r.maxY()}), apply({r.maxX(), r.maxY()})};
+    Vec2 p[4] = {apply({r.minX(), r.minY()}), apply({r.maxX(), r.minY()}), apply({r.minX(), r.maxY()}),
+                 apply({r.maxX(), r.maxY()})};
     float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
     for (auto& q : p) {
-        x0 = std::min(x0, q.x); x1 = std::max(x1, q.x);
-        y0 = std::min(y0, q.y); y1 = std::max(y1, q.y);
+        x0 = std::min(x0, q.x);
+        x1 = std::max(x1, q.x);
+        y0 = std::min(y0, q.y);
+        y1 = std::max(y1, q.y);
     }
     return {x0, y0, x1 - x0, y1 - y0};
 }

@@ -2,8 +2,8 @@
 // A fresh object starts with one reference owned by the pool; adding it to a parent
 // takes another, so an object created and never kept is freed when the frame ends.
 #pragma once
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace yard {
@@ -16,8 +16,8 @@ public:
     virtual ~Object() = default;
 
     void retain() { ++refs_; }
-    void release();                 // deletes the object at zero
-    Object* autorelease();          // hands one reference to the release pool
+    void release();         // deletes the object at zero
+    Object* autorelease();  // hands one reference to the release pool
     int referenceCount() const { return refs_; }
 
 private:
@@ -29,7 +29,7 @@ class ReleasePool {
 public:
     static ReleasePool& shared();
     void add(Object* o) { pending_.push_back(o); }
-    void drain();                   // releases everything added so far (also what drain adds)
+    void drain();  // releases everything added so far (also what drain adds)
     size_t size() const { return pending_.size(); }
 
 private:
@@ -54,17 +54,30 @@ template <class T>
 class Ref {
 public:
     Ref() = default;
-    Ref(T* p) : p_(p) { if (p_) p_->retain(); }
+    Ref(T* p) : p_(p) {
+        if (p_) p_->retain();
+    }
     Ref(const Ref& o) : Ref(o.p_) {}
     Ref(Ref&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
-    Ref& operator=(Ref o) noexcept { T* t = p_; p_ = o.p_; o.p_ = t; return *this; }
-    ~Ref() { if (p_) p_->release(); }
+    Ref& operator=(Ref o) noexcept {
+        T* t = p_;
+        p_ = o.p_;
+        o.p_ = t;
+        return *this;
+    }
+    ~Ref() {
+        if (p_) p_->release();
+    }
     T* get() const { return p_; }
     T* operator->() const { return p_; }
     T& operator*() const { return *p_; }
     explicit operator bool() const { return p_ != nullptr; }
     void reset() { Ref().swap(*this); }
-    void swap(Ref& o) noexcept { T* t = p_; p_ = o.p_; o.p_ = t; }
+    void swap(Ref& o) noexcept {
+        T* t = p_;
+        p_ = o.p_;
+        o.p_ = t;
+    }
 
 private:
     T* p_ = nullptr;

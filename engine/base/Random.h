@@ -9,7 +9,7 @@ class Random {
 public:
     static Random& shared();
     void seed(uint64_t s);
-    uint32_t next();                 // uniform over [0, 2^32)
+    uint32_t next();  // uniform over [0, 2^32)
     // r / 2^32 in [0, 1); the largest r would round up to 1.0f, so it is held just below.
     float fraction() {
         float f = float(next() / 4294967296.0);

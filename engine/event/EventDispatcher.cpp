@@ -73,10 +73,9 @@ void EventDispatcher::sweep() {
     keys_.erase(std::remove_if(keys_.begin(), keys_.end(), dropKey), keys_.end());
     for (auto it = claims_.begin(); it != claims_.end();) {
         auto& v = it->second;
-        v.erase(std::remove_if(v.begin(), v.end(),
-                               [this](TouchListener* l) {
-                                   return std::find(touch_.begin(), touch_.end(), l) == touch_.end();
-                               }),
+        v.erase(std::remove_if(
+                    v.begin(), v.end(),
+                    [this](TouchListener* l) { return std::find(touch_.begin(), touch_.end(), l) == touch_.end(); }),
                 v.end());
         it = v.empty() && !active_.count(it->first) ? claims_.erase(it) : std::next(it);
     }
@@ -133,7 +132,7 @@ void EventDispatcher::dispatch(const InputEvent& e, Node* scene) {
     case InputEvent::TouchEnded:
     case InputEvent::TouchCancelled: {
         auto at = active_.find(e.id);
-        if (at == active_.end()) break;   // a move or end without a beginning
+        if (at == active_.end()) break;  // a move or end without a beginning
         at->second.previous = at->second.location;
         at->second.location = e.view;
         Touch t = at->second;
@@ -142,9 +141,11 @@ void EventDispatcher::dispatch(const InputEvent& e, Node* scene) {
         for (TouchListener* l : claimed) {
             if (l->removed_ || !l->enabled_ || l->node_->isPaused()) continue;
             Touch copy = t;
-            if (e.type == InputEvent::TouchMoved) { if (l->onTouchMoved) l->onTouchMoved(&copy); }
-            else if (e.type == InputEvent::TouchEnded) { if (l->onTouchEnded) l->onTouchEnded(&copy); }
-            else if (l->onTouchCancelled) l->onTouchCancelled(&copy);
+            if (e.type == InputEvent::TouchMoved) {
+                if (l->onTouchMoved) l->onTouchMoved(&copy);
+            } else if (e.type == InputEvent::TouchEnded) {
+                if (l->onTouchEnded) l->onTouchEnded(&copy);
+            } else if (l->onTouchCancelled) l->onTouchCancelled(&copy);
         }
         for (TouchListener* l : claimed) l->release();
         if (e.type != InputEvent::TouchMoved) {
@@ -157,7 +158,8 @@ void EventDispatcher::dispatch(const InputEvent& e, Node* scene) {
     case InputEvent::KeyReleased: {
         std::vector<KeyListener*> ls;
         for (KeyListener* l : keys_)
-            if (!l->removed_ && l->enabled_ && scene && static_cast<Node*>(l->node_->getScene()) == scene && !l->node_->isPaused())
+            if (!l->removed_ && l->enabled_ && scene && static_cast<Node*>(l->node_->getScene()) == scene &&
+                !l->node_->isPaused())
                 ls.push_back(l);
         for (KeyListener* l : ls) l->retain();
         for (KeyListener* l : ls) {

@@ -17,22 +17,22 @@ class Node;
 
 struct Touch {
     int id = 0;
-    Vec2 location;       // view pixels, origin top-left (as the device reports)
-    Vec2 start;          // where it began, view pixels
-    Vec2 previous;       // at the event before this one (where it began, for the first), view pixels
+    Vec2 location;  // view pixels, origin top-left (as the device reports)
+    Vec2 start;     // where it began, view pixels
+    Vec2 previous;  // at the event before this one (where it began, for the first), view pixels
     Vec2 getLocationInView() const { return location; }
     Vec2 getStartLocationInView() const { return start; }
     Vec2 getPreviousLocationInView() const { return previous; }
-    Vec2 getLocation() const;    // design units, origin bottom-left (GL space)
-    Vec2 getPreviousLocation() const;   // the same for `previous`
+    Vec2 getLocation() const;          // design units, origin bottom-left (GL space)
+    Vec2 getPreviousLocation() const;  // the same for `previous`
 };
 
 // Plain input data: the desktop player and the headless runner both make these.
 struct InputEvent {
     enum Type { TouchBegan, TouchMoved, TouchEnded, TouchCancelled, KeyPressed, KeyReleased };
     Type type;
-    int id = 0;          // touch id
-    Vec2 view;           // view pixels, origin top-left
+    int id = 0;  // touch id
+    Vec2 view;   // view pixels, origin top-left
     int keyCode = 0;
 };
 
@@ -89,7 +89,7 @@ public:
 private:
     std::vector<TouchListener*> touch_;
     std::vector<KeyListener*> keys_;
-    std::map<int, std::vector<TouchListener*>> claims_;   // touch id → claiming listeners
+    std::map<int, std::vector<TouchListener*>> claims_;  // touch id → claiming listeners
     std::map<int, Touch> active_;
     int depth_ = 0;
     void sweep();

@@ -89,8 +89,8 @@ std::string canonical(const std::string& path) {
 bool liesInside(const std::string& path, const std::string& root) {
     if (root.empty() || path.empty()) return false;
     if (root == "/") return true;
-    return path == root || (path.size() > root.size() && path.compare(0, root.size(), root) == 0 &&
-                            path[root.size()] == '/');
+    return path == root ||
+           (path.size() > root.size() && path.compare(0, root.size(), root) == 0 && path[root.size()] == '/');
 }
 
 // "./a//b" and "a/b" name the same file; the refused forms were checked before.
@@ -128,8 +128,7 @@ const std::string& FileUtils::writableDir() {
     if (!writableChecked_) {
         writableChecked_ = true;
         if (int error = makeFolders(writableDir_))
-            logWarning("writable directory %s could not be created: %s", writableDir_.c_str(),
-                       std::strerror(error));
+            logWarning("writable directory %s could not be created: %s", writableDir_.c_str(), std::strerror(error));
     }
     return writableDir_;
 }
@@ -152,8 +151,7 @@ bool FileUtils::isSafeRelativeName(const std::string& name) {
     if (name.empty() || name[0] == '/') return false;
     // A backslash is a separator elsewhere ("..\\x"); a NUL would cut the name short.
     if (name.find('\\') != std::string::npos || name.find('\0') != std::string::npos) return false;
-    if (name.size() >= 2 && std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':')
-        return false;
+    if (name.size() >= 2 && std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':') return false;
     std::vector<std::string> parts = components(name);
     for (const std::string& part : parts)
         if (part == "..") return false;

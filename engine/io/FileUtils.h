@@ -39,7 +39,7 @@ public:
     static bool isSafeRelativeName(const std::string& name);
 
     bool exists(const std::string& path) const;
-    std::optional<std::string> readFile(const std::string& path) const;   // bytes; nullopt on failure
+    std::optional<std::string> readFile(const std::string& path) const;  // bytes; nullopt on failure
     // Told the path of every file readFile opens (tests record which files a scene
     // reads). None by default: then it costs one test of an empty function.
     using ReadObserver = std::function<void(const std::string& path)>;
@@ -53,7 +53,7 @@ private:
     std::string assetRoot_;
     std::vector<std::string> searchPaths_;
     std::string writableDir_;
-    bool writableChecked_ = false;   // creation tried since the directory was set
+    bool writableChecked_ = false;  // creation tried since the directory was set
     static inline ReadObserver readObserver_;
 };
 

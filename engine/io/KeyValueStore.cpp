@@ -14,8 +14,8 @@
 // accepted too ({"AdScaleRatio": 1.0}, as a hand-edited file or a state dump has it):
 // true/false is a bool, a string a string, a number with a point or an exponent a
 // float, a whole number an int.
-#include "base/Utf8.h"
 #include "io/KeyValueStore.h"
+#include "base/Utf8.h"
 
 #include <cerrno>
 #include <charconv>
@@ -59,8 +59,14 @@ void appendString(std::string& out, const std::string& s) {
 }
 
 void appendFloat(std::string& out, float f) {
-    if (std::isnan(f)) { out += "\"nan\""; return; }
-    if (std::isinf(f)) { out += f > 0 ? "\"inf\"" : "\"-inf\""; return; }
+    if (std::isnan(f)) {
+        out += "\"nan\"";
+        return;
+    }
+    if (std::isinf(f)) {
+        out += f > 0 ? "\"inf\"" : "\"-inf\"";
+        return;
+    }
     char buffer[32];
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, f);
     std::string number(buffer, end);
@@ -77,10 +83,19 @@ std::string writeStore(const Values& values) {
         appendString(out, key);
         out += ": {";
         switch (value.index()) {
-        case 0: out += "\"bool\": "; out += std::get<bool>(value) ? "true" : "false"; break;
+        case 0:
+            out += "\"bool\": ";
+            out += std::get<bool>(value) ? "true" : "false";
+            break;
         case 1: out += "\"int\": " + std::to_string(std::get<int>(value)); break;
-        case 2: out += "\"float\": "; appendFloat(out, std::get<float>(value)); break;
-        case 3: out += "\"string\": "; appendString(out, std::get<std::string>(value)); break;
+        case 2:
+            out += "\"float\": ";
+            appendFloat(out, std::get<float>(value));
+            break;
+        case 3:
+            out += "\"string\": ";
+            appendString(out, std::get<std::string>(value));
+            break;
         }
         out += "}";
     }
@@ -121,7 +136,10 @@ private:
     }
     bool expect(char c) {
         skipSpace();
-        if (pos_ < s_.size() && s_[pos_] == c) { ++pos_; return true; }
+        if (pos_ < s_.size() && s_[pos_] == c) {
+            ++pos_;
+            return true;
+        }
         if (pos_ >= s_.size()) return fail("unexpected end of file");
         return fail(std::string("expected '") + c + "'");
     }
@@ -163,7 +181,10 @@ private:
         case Scalar::Number:
             if (v.text.find_first_of(".eE") == std::string::npos) {
                 int i;
-                if (toInt(v.text, i)) { out = i; return true; }
+                if (toInt(v.text, i)) {
+                    out = i;
+                    return true;
+                }
             }
             float f;
             if (!toFloat(v.text, f)) return fail("number out of range");
@@ -174,8 +195,14 @@ private:
     }
 
     bool typed(const std::string& type, const Scalar& v, KeyValueStore::Value& out) {
-        if (type == "bool" && v.kind == Scalar::Bool) { out = v.flag; return true; }
-        if (type == "string" && v.kind == Scalar::String) { out = v.text; return true; }
+        if (type == "bool" && v.kind == Scalar::Bool) {
+            out = v.flag;
+            return true;
+        }
+        if (type == "string" && v.kind == Scalar::String) {
+            out = v.text;
+            return true;
+        }
         if (type == "int" && v.kind == Scalar::Number) {
             int i;
             if (!toInt(v.text, i)) return fail("bad int");
@@ -184,10 +211,22 @@ private:
         }
         if (type == "float") {
             float f;
-            if (v.kind == Scalar::Number && toFloat(v.text, f)) { out = f; return true; }
-            if (v.kind == Scalar::String && v.text == "nan") { out = std::nanf(""); return true; }
-            if (v.kind == Scalar::String && v.text == "inf") { out = INFINITY; return true; }
-            if (v.kind == Scalar::String && v.text == "-inf") { out = -INFINITY; return true; }
+            if (v.kind == Scalar::Number && toFloat(v.text, f)) {
+                out = f;
+                return true;
+            }
+            if (v.kind == Scalar::String && v.text == "nan") {
+                out = std::nanf("");
+                return true;
+            }
+            if (v.kind == Scalar::String && v.text == "inf") {
+                out = INFINITY;
+                return true;
+            }
+            if (v.kind == Scalar::String && v.text == "-inf") {
+                out = -INFINITY;
+                return true;
+            }
             return fail("bad float");
         }
         return fail("unknown type or a value that does not match it");
@@ -212,10 +251,26 @@ private:
         skipSpace();
         if (pos_ >= s_.size()) return fail("unexpected end of file");
         char c = s_[pos_];
-        if (c == '"') { v.kind = Scalar::String; return parseString(v.text); }
-        if (s_.compare(pos_, 4, "true") == 0) { pos_ += 4; v.kind = Scalar::Bool; v.flag = true; return true; }
-        if (s_.compare(pos_, 5, "false") == 0) { pos_ += 5; v.kind = Scalar::Bool; v.flag = false; return true; }
-        if (c == '-' || (c >= '0' && c <= '9')) { v.kind = Scalar::Number; return parseNumber(v.text); }
+        if (c == '"') {
+            v.kind = Scalar::String;
+            return parseString(v.text);
+        }
+        if (s_.compare(pos_, 4, "true") == 0) {
+            pos_ += 4;
+            v.kind = Scalar::Bool;
+            v.flag = true;
+            return true;
+        }
+        if (s_.compare(pos_, 5, "false") == 0) {
+            pos_ += 5;
+            v.kind = Scalar::Bool;
+            v.flag = false;
+            return true;
+        }
+        if (c == '-' || (c >= '0' && c <= '9')) {
+            v.kind = Scalar::Number;
+            return parseNumber(v.text);
+        }
         return fail("expected a value");
     }
 
@@ -259,7 +314,10 @@ private:
             unsigned char c = static_cast<unsigned char>(s_[pos_++]);
             if (c == '"') return true;
             if (c < 0x20) return fail("control character in a string");
-            if (c != '\\') { out += char(c); continue; }
+            if (c != '\\') {
+                out += char(c);
+                continue;
+            }
             if (pos_ >= s_.size()) break;
             char e = s_[pos_++];
             switch (e) {
@@ -325,8 +383,8 @@ void KeyValueStore::open(const std::string& path) {
     }
     // The unreadable file is set aside at the next flush, never silently replaced.
     keepCorrupt_ = true;
-    logWarning("store %s is corrupt (%s); starting empty, the file will be kept as %s.corrupt",
-               path_.c_str(), error.c_str(), path_.c_str());
+    logWarning("store %s is corrupt (%s); starting empty, the file will be kept as %s.corrupt", path_.c_str(),
+               error.c_str(), path_.c_str());
 }
 
 float KeyValueStore::getFloat(const std::string& key, float fallback) const {
@@ -370,8 +428,8 @@ bool KeyValueStore::flush() {
         const std::string kept = path_ + ".corrupt";
         bool moved = ::rename(path_.c_str(), kept.c_str()) == 0;
         if (!moved && errno != ENOENT) {
-            logWarning("store %s: cannot set the corrupt file aside as %s (%s); not overwriting it",
-                       path_.c_str(), kept.c_str(), std::strerror(errno));
+            logWarning("store %s: cannot set the corrupt file aside as %s (%s); not overwriting it", path_.c_str(),
+                       kept.c_str(), std::strerror(errno));
             return false;
         }
         if (!files.writeFileAtomic(path_, text)) {

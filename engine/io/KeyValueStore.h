@@ -31,18 +31,21 @@ public:
     std::string getString(const std::string& key, const std::string& fallback = "") const;
     bool has(const std::string& key) const { return values_.count(key) != 0; }
 
-    bool flush();                       // false when the file could not be written
+    bool flush();  // false when the file could not be written
     const std::map<std::string, Value>& values() const { return values_; }
     // What the last flush wrote (the store "as flushed").
     const std::map<std::string, Value>& flushed() const { return flushed_; }
     const std::string& path() const { return path_; }
-    void clear() { values_.clear(); flushed_.clear(); }
+    void clear() {
+        values_.clear();
+        flushed_.clear();
+    }
 
 private:
     std::string path_;
     std::map<std::string, Value> values_;
     std::map<std::string, Value> flushed_;
-    bool keepCorrupt_ = false;   // the file at path_ could not be read: set it aside before writing
+    bool keepCorrupt_ = false;  // the file at path_ could not be read: set it aside before writing
 };
 
 }  // namespace yard

@@ -9,7 +9,7 @@ std::optional<std::string> decodeBase64(std::string_view text) {
         if (c >= 'A' && c <= 'Z') return c - 'A';
         if (c >= 'a' && c <= 'z') return c - 'a' + 26;
         if (c >= '0' && c <= '9') return c - '0' + 52;
-        if (c == '+' || c == '-') return 62;   // '-' and '_' from the URL-safe alphabet
+        if (c == '+' || c == '-') return 62;  // '-' and '_' from the URL-safe alphabet
         if (c == '/' || c == '_') return 63;
         return -1;
     };
@@ -25,7 +25,7 @@ std::optional<std::string> decodeBase64(std::string_view text) {
             continue;
         }
         int v = sextet(c);
-        if (v < 0 || padding) return std::nullopt;   // data after padding is not base64
+        if (v < 0 || padding) return std::nullopt;  // data after padding is not base64
         acc = (acc << 6) | uint32_t(v);
         bits += 6;
         ++symbols;

@@ -16,19 +16,24 @@ float variance(float base, float var) {
 float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
 Color4F varyColor(const Color4F& base, const Color4F& var) {
-    return {clamp01(variance(base.r, var.r)), clamp01(variance(base.g, var.g)),
-            clamp01(variance(base.b, var.b)), clamp01(variance(base.a, var.a))};
+    return {clamp01(variance(base.r, var.r)), clamp01(variance(base.g, var.g)), clamp01(variance(base.b, var.b)),
+            clamp01(variance(base.a, var.a))};
 }
 
 bool knownBlendFactor(double v) {
-    if (!(v >= 0 && v <= 0xffff)) return false;   // NaN and numbers no int holds too
+    if (!(v >= 0 && v <= 0xffff)) return false;  // NaN and numbers no int holds too
     switch (int(v)) {
-    case kZero: case kOne: case kSrcColor: case kOneMinusSrcColor: case kSrcAlpha:
-    case kOneMinusSrcAlpha: case kDstAlpha: case kOneMinusDstAlpha: case kDstColor:
-    case kOneMinusDstColor:
-        return double(int(v)) == v;
-    default:
-        return false;
+    case kZero:
+    case kOne:
+    case kSrcColor:
+    case kOneMinusSrcColor:
+    case kSrcAlpha:
+    case kOneMinusSrcAlpha:
+    case kDstAlpha:
+    case kOneMinusDstAlpha:
+    case kDstColor:
+    case kOneMinusDstColor: return double(int(v)) == v;
+    default: return false;
     }
 }
 
@@ -61,18 +66,16 @@ ParticleConfig readParticleConfig(const PlistDict& d, std::string* note) {
 
     double maxParticles = plistNumber(d, "maxParticles").value_or(0);
     if (maxParticles > kMaxParticlesPerSystem) {
-        addNote("maxParticles " + std::to_string(int64_t(std::min(maxParticles, 1e18))) +
-                " capped at " + std::to_string(kMaxParticlesPerSystem));
+        addNote("maxParticles " + std::to_string(int64_t(std::min(maxParticles, 1e18))) + " capped at " +
+                std::to_string(kMaxParticlesPerSystem));
         maxParticles = kMaxParticlesPerSystem;
     }
     c.maxParticles = int(std::max(0.0, std::round(maxParticles)));
     c.lifespan = std::max(0.0f, num("particleLifespan", 0));
     c.lifespanVariance = num("particleLifespanVariance", 0);
     c.duration = num("duration", -1);
-    if (auto rate = plistNumber(d, "emissionRate"))
-        c.emissionRate = std::max(0.0f, float(*rate));
-    else
-        c.emissionRate = c.lifespan > 0 ? float(c.maxParticles) / c.lifespan : 0;
+    if (auto rate = plistNumber(d, "emissionRate")) c.emissionRate = std::max(0.0f, float(*rate));
+    else c.emissionRate = c.lifespan > 0 ? float(c.maxParticles) / c.lifespan : 0;
     c.mode = num("emitterType", 0) == 1 ? EmitterMode::Radius : EmitterMode::Gravity;
     c.angle = num("angle", 0);
     c.angleVariance = num("angleVariance", 0);
@@ -119,9 +122,8 @@ ParticleConfig readParticleConfig(const PlistDict& d, std::string* note) {
     c.textureFileName = plistString(d, "textureFileName").value_or("");
     c.textureImageData = plistString(d, "textureImageData").value_or("");
     const float typeNumber = num("positionType", 0);
-    int type = std::fabs(typeNumber) < 16 ? int(typeNumber) : 0;   // NaN and huge numbers: the default
-    c.positionType = type == 1 ? PositionType::Relative
-                     : type == 2 ? PositionType::Grouped : PositionType::Free;
+    int type = std::fabs(typeNumber) < 16 ? int(typeNumber) : 0;  // NaN and huge numbers: the default
+    c.positionType = type == 1 ? PositionType::Relative : type == 2 ? PositionType::Grouped : PositionType::Free;
     c.yFlipped = num("yCoordFlipped", 1) == -1;
     return c;
 }
@@ -130,8 +132,7 @@ void Emitter::update(float dt, Vec2 origin) {
     if (!(dt > 0)) dt = 0;
     if (active_) {
         double budget = dt;
-        if (config_.duration >= 0)
-            budget = std::clamp(double(config_.duration) - elapsed_, 0.0, double(dt));
+        if (config_.duration >= 0) budget = std::clamp(double(config_.duration) - elapsed_, 0.0, double(dt));
         pending_ += budget * config_.emissionRate;
         size_t cap = size_t(config_.maxParticles);
         while (pending_ >= 1 && particles_.size() < cap) {
@@ -183,12 +184,10 @@ void Emitter::emit(Vec2 origin) {
     Color4F start = varyColor(c.startColor, c.startColorVariance);
     Color4F end = varyColor(c.finishColor, c.finishColorVariance);
     p.color = start;
-    p.deltaColor = {(end.r - start.r) * inv, (end.g - start.g) * inv, (end.b - start.b) * inv,
-                    (end.a - start.a) * inv};
+    p.deltaColor = {(end.r - start.r) * inv, (end.g - start.g) * inv, (end.b - start.b) * inv, (end.a - start.a) * inv};
 
     float startSize = std::max(0.0f, variance(c.startSize, c.startSizeVariance));
-    float endSize = c.finishSize == -1 ? startSize
-                                       : std::max(0.0f, variance(c.finishSize, c.finishSizeVariance));
+    float endSize = c.finishSize == -1 ? startSize : std::max(0.0f, variance(c.finishSize, c.finishSizeVariance));
     p.size = startSize;
     p.deltaSize = (endSize - startSize) * inv;
 
@@ -237,8 +236,7 @@ void Emitter::advance(Particle& p, float dt) {
     p.color.b += p.deltaColor.b * dt;
     p.color.a += p.deltaColor.a * dt;
     p.size = std::max(0.0f, p.size + p.deltaSize * dt);
-    if (!config_.rotationIsDir || config_.mode == EmitterMode::Radius)
-        p.rotation += p.deltaRotation * dt;
+    if (!config_.rotationIsDir || config_.mode == EmitterMode::Radius) p.rotation += p.deltaRotation * dt;
 }
 
 }  // namespace yard

@@ -19,10 +19,10 @@ enum class PositionType { Free = 0, Relative = 1, Grouped = 2 };
 struct ParticleConfig {
     int maxParticles = 0;
     float lifespan = 0, lifespanVariance = 0;
-    float duration = -1;                   // seconds of emission; < 0 for ever
-    float emissionRate = 0;                // per second
+    float duration = -1;     // seconds of emission; < 0 for ever
+    float emissionRate = 0;  // per second
     EmitterMode mode = EmitterMode::Gravity;
-    float angle = 0, angleVariance = 0;    // degrees, 90 = up
+    float angle = 0, angleVariance = 0;  // degrees, 90 = up
     Vec2 sourcePosition, sourcePositionVariance;
     // gravity mode
     float speed = 0, speedVariance = 0;
@@ -35,14 +35,14 @@ struct ParticleConfig {
     float rotatePerSecond = 0, rotatePerSecondVariance = 0;
     // looks
     float startSize = 0, startSizeVariance = 0;
-    float finishSize = -1, finishSizeVariance = 0;   // -1: same as the start size
+    float finishSize = -1, finishSizeVariance = 0;  // -1: same as the start size
     float rotationStart = 0, rotationStartVariance = 0, rotationEnd = 0, rotationEndVariance = 0;
     Color4F startColor{1, 1, 1, 1}, startColorVariance{0, 0, 0, 0};
     Color4F finishColor{1, 1, 1, 1}, finishColorVariance{0, 0, 0, 0};
-    BlendFunc blend = BlendFunc::normal();           // as written in the file
+    BlendFunc blend = BlendFunc::normal();  // as written in the file
     std::string textureFileName, textureImageData;
     PositionType positionType = PositionType::Free;
-    bool yFlipped = false;                           // yCoordFlipped == -1: picture upside down
+    bool yFlipped = false;  // yCoordFlipped == -1: picture upside down
 
     // Half the size of the box particles are born in (for the node's bounding box).
     Vec2 emissionHalfExtent() const;
@@ -61,8 +61,8 @@ struct Particle {
     Vec2 birthOrigin;  // emitter origin at birth, in the position type's space
     Color4F color, deltaColor;
     float size = 0, deltaSize = 0;
-    float rotation = 0, deltaRotation = 0;   // degrees, clockwise
-    float life = 0;                           // seconds left
+    float rotation = 0, deltaRotation = 0;  // degrees, clockwise
+    float life = 0;                         // seconds left
     // gravity mode
     Vec2 velocity;
     float radialAccel = 0, tangentialAccel = 0;
@@ -96,7 +96,7 @@ private:
 
     ParticleConfig config_;
     std::vector<Particle> particles_;
-    double elapsed_ = 0, pending_ = 0;   // pending_: births owed, in particles
+    double elapsed_ = 0, pending_ = 0;  // pending_: births owed, in particles
     bool active_ = true;
 };
 

@@ -70,8 +70,7 @@ bool ParticleSystem::init(const std::string& plistFile) {
     std::string error;
     auto dict = parsePlist(*bytes, &error);
     if (!dict) {
-        warnOnce("particle file %s is malformed (%s); the effect stays empty",
-                   plistFile.c_str(), error.c_str());
+        warnOnce("particle file %s is malformed (%s); the effect stays empty", plistFile.c_str(), error.c_str());
         return empty();
     }
     std::string notes;
@@ -97,15 +96,13 @@ bool ParticleSystem::init(const std::string& plistFile) {
         }
     }
     std::string embeddedWhy;
-    if (!texture && !config.textureImageData.empty())
-        texture = embeddedTexture(config.textureImageData, &embeddedWhy);
+    if (!texture && !config.textureImageData.empty()) texture = embeddedTexture(config.textureImageData, &embeddedWhy);
     if (!texture) {
         std::string why;
         for (const std::string* s : {&refused, &missing, &embeddedWhy})
             if (!s->empty()) why += (why.empty() ? "" : "; ") + *s;
         if (why.empty()) why = "no textureFileName or textureImageData";
-        warnOnce("particle file %s has no usable picture (%s); the effect stays empty",
-                   plistFile.c_str(), why.c_str());
+        warnOnce("particle file %s has no usable picture (%s); the effect stays empty", plistFile.c_str(), why.c_str());
         return empty();
     }
     if (!refused.empty() || !notes.empty()) {
@@ -182,14 +179,10 @@ void ParticleSystem::draw(Renderer& r, const Affine& toTarget, uint8_t opacity) 
         float rad = degToRad(p.rotation);
         float cs = std::cos(rad) * half, sn = std::sin(rad) * half;
         // Clockwise turn of the corners (-1,-1), (1,-1), (1,1), (-1,1).
-        auto corner = [&](float x, float y) {
-            return toTarget.apply({c.x + x * cs + y * sn, c.y - x * sn + y * cs});
-        };
-        auto channel = [](float v, uint8_t t) {
-            return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * t));
-        };
-        Color4B col(channel(p.color.r, tint.r), channel(p.color.g, tint.g),
-                    channel(p.color.b, tint.b), channel(p.color.a, opacity));
+        auto corner = [&](float x, float y) { return toTarget.apply({c.x + x * cs + y * sn, c.y - x * sn + y * cs}); };
+        auto channel = [](float v, uint8_t t) { return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * t)); };
+        Color4B col(channel(p.color.r, tint.r), channel(p.color.g, tint.g), channel(p.color.b, tint.b),
+                    channel(p.color.a, opacity));
         Vertex bl{corner(-1, -1), {0, vBottom}, col}, br{corner(1, -1), {w, vBottom}, col};
         Vertex tr{corner(1, 1), {w, vTop}, col}, tl{corner(-1, 1), {0, vTop}, col};
         vertices_.insert(vertices_.end(), {bl, br, tr, bl, tr, tl});

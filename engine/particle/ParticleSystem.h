@@ -18,11 +18,8 @@ class ParticleSystem : public Node {
 public:
     // A missing or malformed file, or one whose picture cannot be found, gives an
     // empty system (nothing emitted, size 0) and one warning naming the file.
-    static ParticleSystem* create(const std::string& plistFile) {
-        return makeObject<ParticleSystem>(plistFile);
-    }
-    static ParticleSystem* createWithConfig(const ParticleConfig& config,
-                                            std::shared_ptr<Texture> texture) {
+    static ParticleSystem* create(const std::string& plistFile) { return makeObject<ParticleSystem>(plistFile); }
+    static ParticleSystem* createWithConfig(const ParticleConfig& config, std::shared_ptr<Texture> texture) {
         return makeObject<ParticleSystem>(config, std::move(texture));
     }
     bool init() override { return init(ParticleConfig{}, nullptr); }
@@ -57,7 +54,7 @@ private:
     std::shared_ptr<Texture> texture_;
     BlendFunc blend_ = BlendFunc::normal();
     std::string file_;
-    std::vector<Vertex> vertices_;   // reused between frames
+    std::vector<Vertex> vertices_;  // reused between frames
 };
 
 }  // namespace yard

@@ -1,5 +1,5 @@
-#include "base/Utf8.h"
 #include "particle/Plist.h"
+#include "base/Utf8.h"
 
 #include <charconv>
 #include <cmath>
@@ -50,9 +50,7 @@ private:
     bool startsWith(std::string_view t) const { return s_.substr(pos_, t.size()) == t; }
 
     void skipSpace() {
-        while (!atEnd() && (s_[pos_] == ' ' || s_[pos_] == '\t' || s_[pos_] == '\n' ||
-                            s_[pos_] == '\r'))
-            ++pos_;
+        while (!atEnd() && (s_[pos_] == ' ' || s_[pos_] == '\t' || s_[pos_] == '\n' || s_[pos_] == '\r')) ++pos_;
     }
 
     void skipPast(std::string_view end, const char* what) {
@@ -76,7 +74,10 @@ private:
                     char c = s_[pos_];
                     if (c == '[') ++brackets;
                     else if (c == ']') --brackets;
-                    else if (c == '>' && brackets <= 0) { ++pos_; break; }
+                    else if (c == '>' && brackets <= 0) {
+                        ++pos_;
+                        break;
+                    }
                 }
             } else {
                 return;
@@ -85,8 +86,8 @@ private:
     }
 
     static bool nameChar(char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-               c == '_' || c == ':' || c == '-' || c == '.';
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == ':' ||
+               c == '-' || c == '.';
     }
 
     void openTag(std::string& name, bool& selfClosing) {
@@ -288,8 +289,7 @@ std::optional<double> plistNumber(const PlistDict& dict, const std::string& key)
     switch (v.type) {
     case PlistValue::Real:
     case PlistValue::Integer:
-    case PlistValue::Bool:
-        return v.number;
+    case PlistValue::Bool: return v.number;
     case PlistValue::String: {
         std::string_view t = v.text;
         size_t a = t.find_first_not_of(" \t\r\n");
@@ -300,8 +300,7 @@ std::optional<double> plistNumber(const PlistDict& dict, const std::string& key)
         if (ec == std::errc() && end == t.data() + t.size() && std::isfinite(d)) return d;
         return std::nullopt;
     }
-    default:
-        return std::nullopt;
+    default: return std::nullopt;
     }
 }
 

@@ -11,8 +11,8 @@ namespace yard {
 struct PlistValue {
     enum Type { String, Real, Integer, Bool, Date, Data, Container };
     Type type = String;
-    std::string text;      // element text with entities decoded ("true"/"false" for Bool)
-    double number = 0;     // Real, Integer and Bool (1/0)
+    std::string text;   // element text with entities decoded ("true"/"false" for Bool)
+    double number = 0;  // Real, Integer and Bool (1/0)
 };
 
 using PlistDict = std::map<std::string, PlistValue>;

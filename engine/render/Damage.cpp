@@ -1,9 +1,9 @@
 #include "render/Damage.h"
 
 #include <algorithm>
-#include <map>
 #include <cstdint>
 #include <cstring>
+#include <map>
 
 namespace yard {
 namespace {
@@ -107,12 +107,12 @@ std::vector<PixelRect> changedBoxes(const DrawList& before, const DrawList& afte
         std::vector<std::pair<uint64_t, size_t>> byHash(bn);
         for (size_t i = 0; i < bn; ++i) byHash[i] = {before.hash(head + i), i};
         std::sort(byHash.begin(), byHash.end());
-        std::vector<std::pair<size_t, size_t>> matches;   // (before, after), after rising
+        std::vector<std::pair<size_t, size_t>> matches;  // (before, after), after rising
         for (size_t j = 0; j < an; ++j) {
             const uint64_t h = after.hash(head + j);
             auto it = std::lower_bound(byHash.begin(), byHash.end(), std::make_pair(h, size_t(0)));
             if (it == byHash.end() || it->first != h) continue;
-            if (it + 1 != byHash.end() && (it + 1)->first == h) continue;   // not once
+            if (it + 1 != byHash.end() && (it + 1)->first == h) continue;  // not once
             if (before.same(head + it->second, after, head + j)) matches.push_back({it->second, j});
         }
         // Longest strictly rising run of `before` positions (patience sorting).
@@ -136,7 +136,7 @@ std::vector<PixelRect> changedBoxes(const DrawList& before, const DrawList& afte
     // opaque: there both frames have the same pixels (those of the common draws).
     auto add = [&out](const DrawList& list, size_t head, const std::vector<char>& kept) {
         const size_t middle = kept.size(), n = list.size();
-        std::vector<std::pair<size_t, PixelRect>> covers;   // of common entries, in order
+        std::vector<std::pair<size_t, PixelRect>> covers;  // of common entries, in order
         for (size_t i = 0; i < n; ++i)
             if (!list.cover(i).empty() && (i < head || i >= head + middle || kept[i - head]))
                 covers.push_back({i, list.cover(i)});
@@ -209,7 +209,7 @@ std::vector<PixelRect> mergeDamage(std::vector<PixelRect> rects, int w, int h, s
                     r[i] = unite(r[i], r[j]);
                     r[j] = r.back();
                     r.pop_back();
-                    joined = true;   // r[i] grew: another pass looks at the others again
+                    joined = true;  // r[i] grew: another pass looks at the others again
                 }
         }
         if (r.size() <= maxRects || r.size() <= 1) return r;

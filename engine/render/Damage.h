@@ -26,7 +26,9 @@ public:
     void begin(PixelRect box);
     void add(const void* bytes, size_t n);
     template <class T>
-    void add(const T& v) { add(&v, sizeof v); }
+    void add(const T& v) {
+        add(&v, sizeof v);
+    }
 
     // The pixels the current entry paints fully opaque over anything (a part of its
     // box): what was drawn before it does not show there.

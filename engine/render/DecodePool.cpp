@@ -15,9 +15,7 @@ namespace yard {
 
 // ---- jobs
 
-bool PoolJob::claim(int from) {
-    return state_.compare_exchange_strong(from, Running, std::memory_order_acquire);
-}
+bool PoolJob::claim(int from) { return state_.compare_exchange_strong(from, Running, std::memory_order_acquire); }
 
 void PoolJob::runClaimed() {
     run();
@@ -55,10 +53,8 @@ DecodePool::DecodePool() {
     if (const char* env = std::getenv("FARM_DECODE_WORKERS"); env && *env) {
         char* end = nullptr;
         const long n = std::strtol(env, &end, 10);
-        if (*end == '\0' && n >= 0 && n <= 64)
-            limit_ = int(n);
-        else
-            logWarning("FARM_DECODE_WORKERS=%s: not a number of workers from 0 to 64; %d workers", env, limit_);
+        if (*end == '\0' && n >= 0 && n <= 64) limit_ = int(n);
+        else logWarning("FARM_DECODE_WORKERS=%s: not a number of workers from 0 to 64; %d workers", env, limit_);
     }
     pthread_atfork(&DecodePool::beforeFork, &DecodePool::afterForkParent, &DecodePool::afterForkChild);
 }
@@ -89,7 +85,7 @@ void DecodePool::submit(std::shared_ptr<PoolJob> job) {
             return;
         }
     }
-    job->finish();   // no workers: done here and now
+    job->finish();  // no workers: done here and now
 }
 
 // With the lock held.
@@ -107,7 +103,7 @@ void DecodePool::startWorkers() {
         // the heap, so a forked child (which has none of these threads) holds no
         // memory that only their stacks pointed to.
         if (pthread_create(&thread, nullptr, &DecodePool::workerMain, this) != 0) {
-            limit_ = workers_;   // as many as the system gives
+            limit_ = workers_;  // as many as the system gives
             break;
         }
         pthread_detach(thread);
@@ -128,11 +124,11 @@ void DecodePool::work() {
         work_.wait(lock, [this] { return !forking_ && !queue_.empty(); });
         std::shared_ptr<PoolJob> job = std::move(queue_.front());
         queue_.pop_front();
-        if (!job->claim()) continue;   // a waiter took it, or it was given up
+        if (!job->claim()) continue;  // a waiter took it, or it was given up
         ++busy_;
         lock.unlock();
         job->runClaimed();
-        job.reset();   // may be the last reference: the job's memory goes here
+        job.reset();  // may be the last reference: the job's memory goes here
         lock.lock();
         if (--busy_ == 0) idle_.notify_all();
     }
@@ -145,7 +141,7 @@ void DecodePool::beforeFork() {
     std::unique_lock<std::mutex> lock(p.mutex_);
     p.forking_ = true;
     p.idle_.wait(lock, [&p] { return p.busy_ == 0; });
-    lock.release();   // stays locked through the fork
+    lock.release();  // stays locked through the fork
 }
 
 void DecodePool::afterForkParent() {

@@ -59,7 +59,7 @@ public:
 
 private:
     DecodePool();
-    ~DecodePool() = delete;   // lives to the end of the process, as its workers do
+    ~DecodePool() = delete;  // lives to the end of the process, as its workers do
     static void* workerMain(void* pool);
     void work();
     void startWorkers();
@@ -68,13 +68,13 @@ private:
     static void afterForkChild();
 
     mutable std::mutex mutex_;
-    std::condition_variable work_;   // a job was queued, or a fork has ended
-    std::condition_variable idle_;   // a worker left a job
+    std::condition_variable work_;  // a job was queued, or a fork has ended
+    std::condition_variable idle_;  // a worker left a job
     std::deque<std::shared_ptr<PoolJob>> queue_;
     int limit_ = 0;
     int workers_ = 0;
-    int busy_ = 0;                   // workers inside a job
-    bool forking_ = false;           // workers take no job while a fork waits
+    int busy_ = 0;          // workers inside a job
+    bool forking_ = false;  // workers take no job while a fork waits
 };
 
 }  // namespace yard

@@ -49,7 +49,9 @@ std::optional<PngHeader> readPngHeader(const void* data, size_t size) {
     switch (colour) {
     case 0: known = depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16; break;
     case 3: known = depth == 1 || depth == 2 || depth == 4 || depth == 8; break;
-    case 2: case 4: case 6: known = depth == 8 || depth == 16; break;
+    case 2:
+    case 4:
+    case 6: known = depth == 8 || depth == 16; break;
     default: break;
     }
     // Compression and filter method 0 are the only ones there are; interlace 0 or 1.
@@ -65,7 +67,7 @@ std::optional<Image> decodePng(const void* data, size_t size) {
 
 bool decodePngInto(const void* data, size_t size, Image& out) {
     out.width = out.height = 0;
-    out.pixels.clear();   // keeps its room
+    out.pixels.clear();  // keeps its room
     if (!data || size == 0) return false;
     // Every chunk's CRC is still checked, so damaged data is found without the zlib
     // stream's own checksum, which costs a pass over every decoded byte.
@@ -77,16 +79,14 @@ bool decodePngInto(const void* data, size_t size, Image& out) {
 
     spng_ihdr ihdr{};
     if (spng_get_ihdr(ctx.get(), &ihdr) != 0) return false;
-    if (ihdr.width == 0 || ihdr.height == 0 || ihdr.width > kMaxImageSide ||
-        ihdr.height > kMaxImageSide)
-        return false;
+    if (ihdr.width == 0 || ihdr.height == 0 || ihdr.width > kMaxImageSide || ihdr.height > kMaxImageSide) return false;
 
     size_t bytes = 0;
     if (spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &bytes) != 0) return false;
     if (bytes != size_t(ihdr.width) * ihdr.height * 4) return false;
 
     std::vector<uint8_t>& pixels = out.pixels;
-    pixels.resize(bytes);   // within its room if it has enough
+    pixels.resize(bytes);  // within its room if it has enough
     if (spng_decode_image(ctx.get(), pixels.data(), bytes, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS) != 0) {
         pixels.clear();
         return false;
@@ -106,8 +106,7 @@ bool decodePngInto(const void* data, size_t size, Image& out) {
 }
 
 std::optional<std::string> encodePng(const Image& image) {
-    if (image.empty() || uint32_t(image.width) > kMaxImageSide ||
-        uint32_t(image.height) > kMaxImageSide ||
+    if (image.empty() || uint32_t(image.width) > kMaxImageSide || uint32_t(image.height) > kMaxImageSide ||
         image.pixels.size() != size_t(image.width) * size_t(image.height) * 4)
         return std::nullopt;
 
@@ -136,8 +135,7 @@ std::optional<std::string> encodePng(const Image& image) {
     ihdr.bit_depth = 8;
     ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
     if (spng_set_ihdr(ctx.get(), &ihdr) != 0) return std::nullopt;
-    if (spng_encode_image(ctx.get(), straight.data(), straight.size(), SPNG_FMT_PNG,
-                          SPNG_ENCODE_FINALIZE) != 0)
+    if (spng_encode_image(ctx.get(), straight.data(), straight.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE) != 0)
         return std::nullopt;
 
     size_t len = 0;

@@ -10,7 +10,7 @@ namespace yard {
 
 struct Image {
     int width = 0, height = 0;
-    std::vector<uint8_t> pixels;   // width*height*4 bytes, premultiplied R,G,B,A, top row first
+    std::vector<uint8_t> pixels;  // width*height*4 bytes, premultiplied R,G,B,A, top row first
     bool empty() const { return width <= 0 || height <= 0; }
     uint8_t* row(int y) { return pixels.data() + size_t(y) * size_t(width) * 4; }
     const uint8_t* row(int y) const { return pixels.data() + size_t(y) * size_t(width) * 4; }

@@ -12,10 +12,10 @@
 
 namespace yard {
 
-inline constexpr pixman_format_code_t kPixmanRGBA =
-    std::endian::native == std::endian::little ? PIXMAN_a8r8g8b8 : PIXMAN_b8g8r8a8;
+inline constexpr pixman_format_code_t kPixmanRGBA = std::endian::native == std::endian::little ? PIXMAN_a8r8g8b8
+                                                                                               : PIXMAN_b8g8r8a8;
 // The label a true R,G,B,A picture from elsewhere carries.
-inline constexpr pixman_format_code_t kPixmanTrueRGBA =
-    std::endian::native == std::endian::little ? PIXMAN_a8b8g8r8 : PIXMAN_r8g8b8a8;
+inline constexpr pixman_format_code_t kPixmanTrueRGBA = std::endian::native == std::endian::little ? PIXMAN_a8b8g8r8
+                                                                                                   : PIXMAN_r8g8b8a8;
 
 }  // namespace yard

@@ -23,8 +23,8 @@ struct Map {
         : a(a_), b(b_), c(c_), d(d_), tx(tx_), ty(ty_) {}
     explicit Map(const Affine& f) : a(f.a), b(f.b), c(f.c), d(f.d), tx(f.tx), ty(f.ty) {}
     Map operator*(const Map& o) const {
-        return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d,
-                a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+        return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+                b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
     }
     double det() const { return a * d - b * c; }
     Map inverse() const {
@@ -38,22 +38,17 @@ struct Map {
         ox = a * x + c * y + tx;
         oy = b * x + d * y + ty;
     }
-    double scaleBound() const {
-        return std::max({std::fabs(a), std::fabs(b), std::fabs(c), std::fabs(d)});
-    }
+    double scaleBound() const { return std::max({std::fabs(a), std::fabs(b), std::fabs(c), std::fabs(d)}); }
     // Maps whole pixels onto whole pixels: a quarter-turn or mirror at scale 1 on a
     // whole-pixel offset, where nearest sampling is exact and bilinear would blur.
     bool isPixelExact() const {
-        auto unit = [](double v) {
-            return std::fabs(v) < 1e-6 || std::fabs(std::fabs(v) - 1) < 1e-6;
-        };
+        auto unit = [](double v) { return std::fabs(v) < 1e-6 || std::fabs(std::fabs(v) - 1) < 1e-6; };
         auto whole = [](double v) { return std::fabs(v - std::round(v)) < 1e-4; };
-        return unit(a) && unit(b) && unit(c) && unit(d) && std::fabs(std::fabs(det()) - 1) < 1e-6 &&
-               whole(tx) && whole(ty);
+        return unit(a) && unit(b) && unit(c) && unit(d) && std::fabs(std::fabs(det()) - 1) < 1e-6 && whole(tx) &&
+               whole(ty);
     }
     bool isIdentityLinear() const {
-        return std::fabs(a - 1) < 1e-6 && std::fabs(d - 1) < 1e-6 && std::fabs(b) < 1e-6 &&
-               std::fabs(c) < 1e-6;
+        return std::fabs(a - 1) < 1e-6 && std::fabs(d - 1) < 1e-6 && std::fabs(b) < 1e-6 && std::fabs(c) < 1e-6;
     }
     // Edges stay horizontal and vertical (any scale, mirror or quarter turn).
     bool isAxisAligned() const {
@@ -73,23 +68,27 @@ struct Box {
 // quads cover the pixels whose centres they contain (so abutting quads neither gap
 // nor overlap); others take every touched pixel and rely on their soft edges.
 Box pixelBox(double x0, double y0, double x1, double y1, bool centres, int w, int h) {
-    if (!(std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1)))
-        return {};
+    if (!(std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1))) return {};
     auto clampd = [](double v, int hi) { return std::clamp(v, 0.0, double(hi)); };
     if (centres) {
-        x0 -= 0.5; y0 -= 0.5; x1 -= 0.5; y1 -= 0.5;
-        return {int(std::ceil(clampd(x0, w))), int(std::ceil(clampd(y0, h))),
-                int(std::ceil(clampd(x1, w))), int(std::ceil(clampd(y1, h)))};
+        x0 -= 0.5;
+        y0 -= 0.5;
+        x1 -= 0.5;
+        y1 -= 0.5;
+        return {int(std::ceil(clampd(x0, w))), int(std::ceil(clampd(y0, h))), int(std::ceil(clampd(x1, w))),
+                int(std::ceil(clampd(y1, h)))};
     }
-    return {int(std::floor(clampd(x0, w))), int(std::floor(clampd(y0, h))),
-            int(std::ceil(clampd(x1, w))), int(std::ceil(clampd(y1, h)))};
+    return {int(std::floor(clampd(x0, w))), int(std::floor(clampd(y0, h))), int(std::ceil(clampd(x1, w))),
+            int(std::ceil(clampd(y1, h)))};
 }
 
 class Pix {
 public:
     Pix() = default;
     explicit Pix(pixman_image_t* p) : p_(p) {}
-    ~Pix() { if (p_) pixman_image_unref(p_); }
+    ~Pix() {
+        if (p_) pixman_image_unref(p_);
+    }
     Pix(const Pix&) = delete;
     Pix& operator=(const Pix&) = delete;
     Pix(Pix&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
@@ -133,8 +132,8 @@ pixman_op_t opFor(BlendFunc f) {
 // destination per channel by the tinted colour instead of by the source's alpha.
 // So "over" is split into erasing by the tinted alpha, then adding the tinted
 // colour, which is exactly one minus source alpha blending of the tinted source.
-void compositeTinted(pixman_op_t op, pixman_image_t* src, int srcX, int srcY,
-                     pixman_image_t* coverage, Color4B tint, pixman_image_t* dst, const Box& box) {
+void compositeTinted(pixman_op_t op, pixman_image_t* src, int srcX, int srcY, pixman_image_t* coverage, Color4B tint,
+                     pixman_image_t* dst, const Box& box) {
     if (tint.a == 0 || box.empty()) return;
     const int w = box.w(), h = box.h();
     auto draw = [&](pixman_op_t o, pixman_image_t* s, int sx, int sy, pixman_image_t* m) {
@@ -153,8 +152,7 @@ void compositeTinted(pixman_op_t op, pixman_image_t* src, int srcX, int srcY,
         if (coverage) {
             colourMask = Pix(pixman_image_create_bits(kPixmanRGBA, w, h, nullptr, 0));
             if (!colourMask) return;
-            pixman_image_composite32(PIXMAN_OP_SRC, colour.get(), coverage, colourMask.get(), 0, 0,
-                                     0, 0, 0, 0, w, h);
+            pixman_image_composite32(PIXMAN_OP_SRC, colour.get(), coverage, colourMask.get(), 0, 0, 0, 0, 0, 0, w, h);
         } else {
             colourMask = std::move(colour);
         }
@@ -165,10 +163,8 @@ void compositeTinted(pixman_op_t op, pixman_image_t* src, int srcX, int srcY,
     pixman_image_t* alphaMask = coverage;
     if (tint.a != 255) {
         Pix alpha = solid({0, 0, 0, to16(tint.a)});
-        if (coverage)
-            pixman_image_composite32(PIXMAN_OP_IN, alpha.get(), nullptr, coverage, 0, 0, 0, 0, 0, 0, w, h);
-        else
-            ownAlpha = std::move(alpha), alphaMask = ownAlpha.get();
+        if (coverage) pixman_image_composite32(PIXMAN_OP_IN, alpha.get(), nullptr, coverage, 0, 0, 0, 0, 0, 0, w, h);
+        else ownAlpha = std::move(alpha), alphaMask = ownAlpha.get();
     }
 
     if (!tinted) {
@@ -176,9 +172,7 @@ void compositeTinted(pixman_op_t op, pixman_image_t* src, int srcX, int srcY,
         return;
     }
     switch (op) {
-    case PIXMAN_OP_ADD:
-        draw(PIXMAN_OP_ADD, src, srcX, srcY, colourMask.get());
-        break;
+    case PIXMAN_OP_ADD: draw(PIXMAN_OP_ADD, src, srcX, srcY, colourMask.get()); break;
     case PIXMAN_OP_OVER:
         draw(PIXMAN_OP_OUT_REVERSE, src, srcX, srcY, alphaMask);
         draw(PIXMAN_OP_ADD, src, srcX, srcY, colourMask.get());
@@ -186,8 +180,7 @@ void compositeTinted(pixman_op_t op, pixman_image_t* src, int srcX, int srcY,
     default: {
         Pix tmp(pixman_image_create_bits(kPixmanRGBA, w, h, nullptr, 0));
         if (!tmp) return;
-        pixman_image_composite32(PIXMAN_OP_SRC, src, colourMask.get(), tmp.get(), srcX, srcY, 0, 0,
-                                 0, 0, w, h);
+        pixman_image_composite32(PIXMAN_OP_SRC, src, colourMask.get(), tmp.get(), srcX, srcY, 0, 0, 0, 0, w, h);
         draw(op, tmp.get(), 0, 0, nullptr);
         break;
     }
@@ -196,9 +189,15 @@ void compositeTinted(pixman_op_t op, pixman_image_t* src, int srcX, int srcY,
 
 bool setTransform(pixman_image_t* img, const Map& toSource) {
     pixman_f_transform f;
-    f.m[0][0] = toSource.a; f.m[0][1] = toSource.c; f.m[0][2] = toSource.tx;
-    f.m[1][0] = toSource.b; f.m[1][1] = toSource.d; f.m[1][2] = toSource.ty;
-    f.m[2][0] = 0; f.m[2][1] = 0; f.m[2][2] = 1;
+    f.m[0][0] = toSource.a;
+    f.m[0][1] = toSource.c;
+    f.m[0][2] = toSource.tx;
+    f.m[1][0] = toSource.b;
+    f.m[1][1] = toSource.d;
+    f.m[1][2] = toSource.ty;
+    f.m[2][0] = 0;
+    f.m[2][1] = 0;
+    f.m[2][2] = 1;
     pixman_transform_t t;
     if (!pixman_transform_from_pixman_f_transform(&t, &f)) return false;
     return pixman_image_set_transform(img, &t);
@@ -211,7 +210,7 @@ Pix regionView(pixman_image_t* src, int x0, int y0, int w, int h) {
     uint32_t* data = pixman_image_get_data(src);
     pixman_format_code_t fmt = pixman_image_get_format(src);
     if (!data || PIXMAN_FORMAT_BPP(fmt) != 32) return {};
-    if (fmt == kPixmanTrueRGBA) fmt = kPixmanRGBA;   // the same bytes as ours
+    if (fmt == kPixmanTrueRGBA) fmt = kPixmanRGBA;  // the same bytes as ours
     int stride = pixman_image_get_stride(src);
     uint32_t* origin = data + size_t(y0) * size_t(stride / 4) + size_t(x0);
     return Pix(pixman_image_create_bits(fmt, w, h, origin, stride));
@@ -220,8 +219,8 @@ Pix regionView(pixman_image_t* src, int x0, int y0, int w, int h) {
 // Turned pictures of our own pixel layout under the common blends go through our
 // own bilinear walk (TurnedBlit.h), straight on the pixels of the region: no
 // picture of its own is made for it. False leaves the draw to pixman.
-bool turnedBlit(pixman_image_t* src, int rx0, int ry0, int rw, int rh, pixman_image_t* dst,
-                const BlitPixels& to, const Box& box, const Map& toSource, Color4B tint, pixman_op_t op) {
+bool turnedBlit(pixman_image_t* src, int rx0, int ry0, int rw, int rh, pixman_image_t* dst, const BlitPixels& to,
+                const Box& box, const Map& toSource, Color4B tint, pixman_op_t op) {
     BlitOp blit;
     switch (op) {
     case PIXMAN_OP_OVER: blit = BlitOp::Over; break;
@@ -231,8 +230,7 @@ bool turnedBlit(pixman_image_t* src, int rx0, int ry0, int rw, int rh, pixman_im
     }
     const pixman_format_code_t fmt = pixman_image_get_format(src);
     uint32_t* data = pixman_image_get_data(src);
-    if (!data || (fmt != kPixmanRGBA && fmt != kPixmanTrueRGBA) ||
-        pixman_image_get_format(dst) != kPixmanRGBA)
+    if (!data || (fmt != kPixmanRGBA && fmt != kPixmanTrueRGBA) || pixman_image_get_format(dst) != kPixmanRGBA)
         return false;
     if (tint.a == 0) return true;
     const int stride = pixman_image_get_stride(src) / 4;
@@ -256,7 +254,7 @@ BlitPixels pixelsOf(pixman_image_t* img) {
 
 struct RenderClip {
     const std::vector<PixelRect>* rects = nullptr;
-    const pixman_region32_t* region = nullptr;   // their union
+    const pixman_region32_t* region = nullptr;  // their union
     std::vector<uint32_t>* scratch = nullptr;
 };
 
@@ -271,8 +269,8 @@ bool walkBorders(int rw, int rh, int64_t area) {
     return pw * ph <= 4 * area + 16384 && pw <= 16384;
 }
 
-bool turnedBlitClipped(pixman_image_t* src, int rx0, int ry0, int rw, int rh, pixman_image_t* dst,
-                       const Box& box, const Map& toSource, Color4B tint, pixman_op_t op, const Clip* clip) {
+bool turnedBlitClipped(pixman_image_t* src, int rx0, int ry0, int rw, int rh, pixman_image_t* dst, const Box& box,
+                       const Map& toSource, Color4B tint, pixman_op_t op, const Clip* clip) {
     const BlitPixels to = pixelsOf(dst);
     auto inClip = [&](const Box& b) {
         pixman_box32_t pb{b.x0, b.y0, b.x1, b.y1};
@@ -303,8 +301,7 @@ bool turnedBlitClipped(pixman_image_t* src, int rx0, int ry0, int rw, int rh, pi
         }
         if (!merged.empty() && band.first <= merged.back().second)
             merged.back().second = std::max(merged.back().second, band.second);
-        else
-            merged.push_back(band);
+        else merged.push_back(band);
     }
 
     std::vector<uint32_t>& scratch = *clip->scratch;
@@ -336,11 +333,12 @@ bool turnedBlitClipped(pixman_image_t* src, int rx0, int ry0, int rw, int rh, pi
 
 // Draws the rectangle `cs` of source pixels of `src` (w × h) mapped onto the target
 // by `toPx`.
-void drawMapped(pixman_image_t* dst, int dstW, int dstH, pixman_image_t* src, int w, int h,
-                double sx0, double sy0, double sx1, double sy1, const Map& toPx, Color4B tint,
-                pixman_op_t op, const Clip* clip) {
-    sx0 = std::max(sx0, 0.0); sy0 = std::max(sy0, 0.0);
-    sx1 = std::min(sx1, double(w)); sy1 = std::min(sy1, double(h));
+void drawMapped(pixman_image_t* dst, int dstW, int dstH, pixman_image_t* src, int w, int h, double sx0, double sy0,
+                double sx1, double sy1, const Map& toPx, Color4B tint, pixman_op_t op, const Clip* clip) {
+    sx0 = std::max(sx0, 0.0);
+    sy0 = std::max(sy0, 0.0);
+    sx1 = std::min(sx1, double(w));
+    sy1 = std::min(sy1, double(h));
     if (!(sx1 > sx0 && sy1 > sy0)) return;
     if (std::fabs(toPx.det()) < 1e-12) return;
 
@@ -350,8 +348,8 @@ void drawMapped(pixman_image_t* dst, int dstW, int dstH, pixman_image_t* src, in
     toPx.apply(sx0, sy1, px[2], py[2]);
     toPx.apply(sx1, sy1, px[3], py[3]);
     const bool axis = toPx.isAxisAligned();
-    Box box = pixelBox(*std::min_element(px, px + 4), *std::min_element(py, py + 4),
-                       *std::max_element(px, px + 4), *std::max_element(py, py + 4), axis, dstW, dstH);
+    Box box = pixelBox(*std::min_element(px, px + 4), *std::min_element(py, py + 4), *std::max_element(px, px + 4),
+                       *std::max_element(py, py + 4), axis, dstW, dstH);
     if (box.empty()) return;
 
     int rx0 = int(std::floor(sx0)), ry0 = int(std::floor(sy0));
@@ -375,9 +373,7 @@ void drawMapped(pixman_image_t* dst, int dstW, int dstH, pixman_image_t* src, in
     }
     const bool exact = regionToPx.isPixelExact();
     if (!setTransform(sampled, regionToPx.inverse())) return;
-    pixman_image_set_filter(sampled,
-                            exact ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR,
-                            nullptr, 0);
+    pixman_image_set_filter(sampled, exact ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR, nullptr, 0);
     // Inside an upright quad the edge pixels are repeated so the picture does not
     // fade at its border; a turned quad fades there, which smooths its edges.
     pixman_image_set_repeat(sampled, axis ? PIXMAN_REPEAT_PAD : PIXMAN_REPEAT_NONE);
@@ -395,9 +391,9 @@ Map quadMap(Rect srcPx, Rect localRect, bool flipX, bool flipY) {
     double sy = double(localRect.size.height) / srcPx.size.height;
     Map m;
     if (flipX) m.a = -sx, m.tx = double(localRect.maxX()) + srcPx.minX() * sx;
-    else       m.a = sx,  m.tx = double(localRect.minX()) - srcPx.minX() * sx;
-    if (flipY) m.d = sy,  m.ty = double(localRect.minY()) - srcPx.minY() * sy;
-    else       m.d = -sy, m.ty = double(localRect.maxY()) + srcPx.minY() * sy;
+    else m.a = sx, m.tx = double(localRect.minX()) - srcPx.minX() * sx;
+    if (flipY) m.d = sy, m.ty = double(localRect.minY()) - srcPx.minY() * sy;
+    else m.d = -sy, m.ty = double(localRect.maxY()) + srcPx.minY() * sy;
     return m;
 }
 
@@ -425,8 +421,7 @@ Surface::Surface(int widthPx, int heightPx, Rect view) : view_(view), id_(++gSur
     }
     image_.pixels.assign(size_t(image_.width) * size_t(image_.height) * 4, 0);
     pix_ = pixman_image_create_bits(kPixmanRGBA, image_.width, image_.height,
-                                    reinterpret_cast<uint32_t*>(image_.pixels.data()),
-                                    image_.width * 4);
+                                    reinterpret_cast<uint32_t*>(image_.pixels.data()), image_.width * 4);
 }
 
 Surface::~Surface() {
@@ -480,7 +475,7 @@ struct Renderer::Command {
 };
 
 struct Renderer::Tracking {
-    yard::Surface* frame = nullptr;      // while a frame is written down
+    yard::Surface* frame = nullptr;  // while a frame is written down
     Color4B background;
     std::vector<Command> commands;
     std::vector<Vertex> vertices;
@@ -488,7 +483,7 @@ struct Renderer::Tracking {
     bool haveLast = false;
     uint64_t lastId = 0, lastVersion = 0;
     Color4B lastBackground;
-    uint64_t uncertain = 0;              // draws whose pixels cannot be told apart
+    uint64_t uncertain = 0;  // draws whose pixels cannot be told apart
     bool warnedStale = false;
     // The clip while replaying.
     const yard::Surface* clipped = nullptr;
@@ -499,12 +494,10 @@ struct Renderer::Tracking {
     // (the big pictures at the back), kept up to date the way the frame is. A damaged
     // pixel of the frame is then one copy from it and the draws above those.
     std::unique_ptr<yard::Surface> backdrop;
-    DrawList backdropList;                 // the entries it shows
+    DrawList backdropList;  // the entries it shows
     bool haveBackdrop = false;
 
-    const RenderClip* clipFor(const yard::Surface* t) const {
-        return clipped && t == clipped ? &clip : nullptr;
-    }
+    const RenderClip* clipFor(const yard::Surface* t) const { return clipped && t == clipped ? &clip : nullptr; }
 };
 
 // ---- Renderer
@@ -525,8 +518,8 @@ void Renderer::popTarget() {
 
 Surface* Renderer::target() const { return targets_.empty() ? nullptr : targets_.back(); }
 
-void Renderer::drawTextureNow(const Texture& tex, Rect srcPx, Rect localRect, const Affine& toTarget,
-                              Color4B color, BlendFunc blend, bool flipX, bool flipY) {
+void Renderer::drawTextureNow(const Texture& tex, Rect srcPx, Rect localRect, const Affine& toTarget, Color4B color,
+                              BlendFunc blend, bool flipX, bool flipY) {
     Surface* t = target();
     if (!t || !t->pixman() || !tex.pixman() || srcPx.empty() || localRect.empty()) return;
     // Only the visible part is sampled; a clear pixel changes nothing under any of
@@ -536,18 +529,17 @@ void Renderer::drawTextureNow(const Texture& tex, Rect srcPx, Rect localRect, co
     double x1 = std::min(srcPx.maxX(), vis.maxX()), y1 = std::min(srcPx.maxY(), vis.maxY());
     if (!(x1 > x0 && y1 > y0)) return;
     Map toPx = Map(t->unitsToPixels()) * Map(toTarget) * quadMap(srcPx, localRect, flipX, flipY);
-    drawMapped(t->pixman(), t->width(), t->height(), tex.pixman(), tex.width(), tex.height(), x0, y0,
-               x1, y1, toPx, color, opFor(blend), tracking_ ? tracking_->clipFor(t) : nullptr);
+    drawMapped(t->pixman(), t->width(), t->height(), tex.pixman(), tex.width(), tex.height(), x0, y0, x1, y1, toPx,
+               color, opFor(blend), tracking_ ? tracking_->clipFor(t) : nullptr);
 }
 
-void Renderer::drawPixmanNow(pixman_image_t* src, int w, int h, Rect srcPx, Rect localRect,
-                             const Affine& toTarget, Color4B color, BlendFunc blend, bool flipX,
-                             bool flipY) {
+void Renderer::drawPixmanNow(pixman_image_t* src, int w, int h, Rect srcPx, Rect localRect, const Affine& toTarget,
+                             Color4B color, BlendFunc blend, bool flipX, bool flipY) {
     Surface* t = target();
     if (!t || !t->pixman() || !src || w <= 0 || h <= 0 || srcPx.empty() || localRect.empty()) return;
     Map toPx = Map(t->unitsToPixels()) * Map(toTarget) * quadMap(srcPx, localRect, flipX, flipY);
-    drawMapped(t->pixman(), t->width(), t->height(), src, w, h, srcPx.minX(), srcPx.minY(),
-               srcPx.maxX(), srcPx.maxY(), toPx, color, opFor(blend), tracking_ ? tracking_->clipFor(t) : nullptr);
+    drawMapped(t->pixman(), t->width(), t->height(), src, w, h, srcPx.minX(), srcPx.minY(), srcPx.maxX(), srcPx.maxY(),
+               toPx, color, opFor(blend), tracking_ ? tracking_->clipFor(t) : nullptr);
 }
 
 void Renderer::drawTrianglesNow(const Texture* tex, const Vertex* v, size_t count, BlendFunc blend,
@@ -561,7 +553,7 @@ void Renderer::drawTrianglesNow(const Texture* tex, const Vertex* v, size_t coun
 
     struct Tri {
         double x[3], y[3];
-        Map toUv;          // target pixels -> texture pixels
+        Map toUv;  // target pixels -> texture pixels
         Color4B color;
         bool ok = false;
     };
@@ -574,26 +566,23 @@ void Renderer::drawTrianglesNow(const Texture* tex, const Vertex* v, size_t coun
         // Pixel space spanned by the edges; uv = U * P^-1 * (p - p0) + uv0.
         Map P(tr.x[1] - tr.x[0], tr.y[1] - tr.y[0], tr.x[2] - tr.x[0], tr.y[2] - tr.y[0], tr.x[0], tr.y[0]);
         if (std::fabs(P.det()) < 1e-9) return tr;
-        Map U(q[1].uv.x - q[0].uv.x, q[1].uv.y - q[0].uv.y, q[2].uv.x - q[0].uv.x,
-              q[2].uv.y - q[0].uv.y, q[0].uv.x, q[0].uv.y);
+        Map U(q[1].uv.x - q[0].uv.x, q[1].uv.y - q[0].uv.y, q[2].uv.x - q[0].uv.x, q[2].uv.y - q[0].uv.y, q[0].uv.x,
+              q[0].uv.y);
         tr.toUv = U * P.inverse();
         if (q[0].color == q[1].color && q[0].color == q[2].color) {
             tr.color = q[0].color;
         } else {
             auto avg = [](unsigned a, unsigned b, unsigned c) { return uint8_t((a + b + c + 1) / 3); };
-            tr.color = {avg(q[0].color.r, q[1].color.r, q[2].color.r),
-                        avg(q[0].color.g, q[1].color.g, q[2].color.g),
-                        avg(q[0].color.b, q[1].color.b, q[2].color.b),
-                        avg(q[0].color.a, q[1].color.a, q[2].color.a)};
+            tr.color = {avg(q[0].color.r, q[1].color.r, q[2].color.r), avg(q[0].color.g, q[1].color.g, q[2].color.g),
+                        avg(q[0].color.b, q[1].color.b, q[2].color.b), avg(q[0].color.a, q[1].color.a, q[2].color.a)};
         }
         tr.ok = true;
         return tr;
     };
     auto sameMap = [](const Map& m, const Map& n) {
         double tol = 1e-6 * std::max(1.0, std::max(m.scaleBound(), n.scaleBound()));
-        return std::fabs(m.a - n.a) <= tol && std::fabs(m.b - n.b) <= tol &&
-               std::fabs(m.c - n.c) <= tol && std::fabs(m.d - n.d) <= tol &&
-               std::fabs(m.tx - n.tx) <= 1e-3 && std::fabs(m.ty - n.ty) <= 1e-3;
+        return std::fabs(m.a - n.a) <= tol && std::fabs(m.b - n.b) <= tol && std::fabs(m.c - n.c) <= tol &&
+               std::fabs(m.d - n.d) <= tol && std::fabs(m.tx - n.tx) <= 1e-3 && std::fabs(m.ty - n.ty) <= 1e-3;
     };
 
     Pix whole;
@@ -607,7 +596,10 @@ void Renderer::drawTrianglesNow(const Texture* tex, const Vertex* v, size_t coun
     while (i < n) {
         const size_t start = i;
         Tri first = prepare(i);
-        if (!first.ok) { ++i; continue; }
+        if (!first.ok) {
+            ++i;
+            continue;
+        }
         // Neighbouring triangles that share one mapping and colour (a particle's quad)
         // are drawn as one piece.
         std::vector<Tri> batch{first};
@@ -629,8 +621,10 @@ void Renderer::drawTrianglesNow(const Texture* tex, const Vertex* v, size_t coun
             const Vertex* q0 = v + (i - 2) * 3;
             float u0 = q0[0].uv.x, u1 = u0, w0 = q0[0].uv.y, w1 = w0;
             for (int k = 1; k < 6; ++k) {
-                u0 = std::min(u0, q0[k].uv.x); u1 = std::max(u1, q0[k].uv.x);
-                w0 = std::min(w0, q0[k].uv.y); w1 = std::max(w1, q0[k].uv.y);
+                u0 = std::min(u0, q0[k].uv.x);
+                u1 = std::max(u1, q0[k].uv.x);
+                w0 = std::min(w0, q0[k].uv.y);
+                w1 = std::max(w1, q0[k].uv.y);
             }
             int corners[2] = {0, 0};
             bool onCorners = u1 > u0 && w1 > w0;
@@ -642,12 +636,12 @@ void Renderer::drawTrianglesNow(const Texture* tex, const Vertex* v, size_t coun
             }
             auto bits = [](int m) { return __builtin_popcount(unsigned(m)); };
             int shared = corners[0] & corners[1];
-            if (onCorners && bits(corners[0]) == 3 && bits(corners[1]) == 3 &&
-                (corners[0] | corners[1]) == 15 && (shared == 0b1001 || shared == 0b0110)) {
+            if (onCorners && bits(corners[0]) == 3 && bits(corners[1]) == 3 && (corners[0] | corners[1]) == 15 &&
+                (shared == 0b1001 || shared == 0b0110)) {
                 Map toUv = first.toUv;
                 if (std::fabs(toUv.det()) > 1e-12) {
-                    drawMapped(t->pixman(), W, H, tex->pixman(), tex->width(), tex->height(), u0, w0,
-                               u1, w1, toUv.inverse(), first.color, op, tracking_ ? tracking_->clipFor(t) : nullptr);
+                    drawMapped(t->pixman(), W, H, tex->pixman(), tex->width(), tex->height(), u0, w0, u1, w1,
+                               toUv.inverse(), first.color, op, tracking_ ? tracking_->clipFor(t) : nullptr);
                     continue;
                 }
             }
@@ -656,8 +650,10 @@ void Renderer::drawTrianglesNow(const Texture* tex, const Vertex* v, size_t coun
         double bx0 = 1e30, by0 = 1e30, bx1 = -1e30, by1 = -1e30;
         for (const Tri& tr : batch)
             for (int k = 0; k < 3; ++k) {
-                bx0 = std::min(bx0, tr.x[k]); bx1 = std::max(bx1, tr.x[k]);
-                by0 = std::min(by0, tr.y[k]); by1 = std::max(by1, tr.y[k]);
+                bx0 = std::min(bx0, tr.x[k]);
+                bx1 = std::max(bx1, tr.x[k]);
+                by0 = std::min(by0, tr.y[k]);
+                by1 = std::max(by1, tr.y[k]);
             }
         Box box = pixelBox(bx0, by0, bx1, by1, false, W, H);
         if (box.empty()) continue;
@@ -673,18 +669,16 @@ void Renderer::drawTrianglesNow(const Texture* tex, const Vertex* v, size_t coun
         Pix coverage(pixman_image_create_bits(PIXMAN_a8, box.w(), box.h(), nullptr, 0));
         if (!coverage) continue;
         Pix white = solid({0xffff, 0xffff, 0xffff, 0xffff});
-        pixman_composite_triangles(PIXMAN_OP_ADD, white.get(), coverage.get(), PIXMAN_a1, 0, 0, 0, 0,
-                                   int(tris.size()), tris.data());
+        pixman_composite_triangles(PIXMAN_OP_ADD, white.get(), coverage.get(), PIXMAN_a1, 0, 0, 0, 0, int(tris.size()),
+                                   tris.data());
 
         if (!tex) {
             Pix colour = solid(premultiplied(first.color));
-            compositeTinted(op, colour.get(), 0, 0, coverage.get(), {255, 255, 255, 255},
-                            t->pixman(), box);
+            compositeTinted(op, colour.get(), 0, 0, coverage.get(), {255, 255, 255, 255}, t->pixman(), box);
             continue;
         }
         if (!setTransform(whole.get(), first.toUv)) continue;
-        pixman_image_set_filter(whole.get(),
-                                first.toUv.isPixelExact() ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR,
+        pixman_image_set_filter(whole.get(), first.toUv.isPixelExact() ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR,
                                 nullptr, 0);
         pixman_image_set_repeat(whole.get(), PIXMAN_REPEAT_PAD);
         compositeTinted(op, whole.get(), box.x0, box.y0, coverage.get(), first.color, t->pixman(), box);
@@ -705,9 +699,8 @@ void Renderer::fillRectNow(Rect localRect, const Affine& toTarget, Color4B color
     toPx.apply(localRect.maxX(), localRect.maxY(), x[2], y[2]);
     toPx.apply(localRect.minX(), localRect.maxY(), x[3], y[3]);
     const bool axis = toPx.isAxisAligned();
-    Box box = pixelBox(*std::min_element(x, x + 4), *std::min_element(y, y + 4),
-                       *std::max_element(x, x + 4), *std::max_element(y, y + 4), axis, t->width(),
-                       t->height());
+    Box box = pixelBox(*std::min_element(x, x + 4), *std::min_element(y, y + 4), *std::max_element(x, x + 4),
+                       *std::max_element(y, y + 4), axis, t->width(), t->height());
     if (box.empty()) return;
     if (axis) {
         compositeTinted(op, colour.get(), 0, 0, nullptr, {255, 255, 255, 255}, t->pixman(), box);
@@ -715,17 +708,15 @@ void Renderer::fillRectNow(Rect localRect, const Affine& toTarget, Color4B color
     }
     for (int k = 0; k < 4; ++k)
         if (!(std::fabs(x[k]) < kMaxTrianglePx && std::fabs(y[k]) < kMaxTrianglePx)) return;
-    pixman_triangle_t tris[2] = {
-        {fixedPoint(x[0] - box.x0, y[0] - box.y0), fixedPoint(x[1] - box.x0, y[1] - box.y0),
-         fixedPoint(x[2] - box.x0, y[2] - box.y0)},
-        {fixedPoint(x[0] - box.x0, y[0] - box.y0), fixedPoint(x[2] - box.x0, y[2] - box.y0),
-         fixedPoint(x[3] - box.x0, y[3] - box.y0)}};
+    pixman_triangle_t tris[2] = {{fixedPoint(x[0] - box.x0, y[0] - box.y0), fixedPoint(x[1] - box.x0, y[1] - box.y0),
+                                  fixedPoint(x[2] - box.x0, y[2] - box.y0)},
+                                 {fixedPoint(x[0] - box.x0, y[0] - box.y0), fixedPoint(x[2] - box.x0, y[2] - box.y0),
+                                  fixedPoint(x[3] - box.x0, y[3] - box.y0)}};
     Pix coverage(pixman_image_create_bits(PIXMAN_a8, box.w(), box.h(), nullptr, 0));
     if (!coverage) return;
     pixman_add_triangles(coverage.get(), 0, 0, 2, tris);
     compositeTinted(op, colour.get(), 0, 0, coverage.get(), {255, 255, 255, 255}, t->pixman(), box);
 }
-
 
 // ---- Damage tracking
 
@@ -751,13 +742,12 @@ PixelRect boundsOf(const Map& toPx, double x0, double y0, double x1, double y1, 
     return {ix0, iy0, ix1 - ix0, iy1 - iy0};
 }
 
-
 // The pixels a big upright picture paints fully opaque under the normal blend: its
 // opaque rows, two texels in from their edges so that every filter tap lands inside
 // them, mapped into the frame, whole pixels only. Small draws get none (the covers
 // are for the scenery that hides what is drawn behind it).
-PixelRect coverOf(const Texture& tex, Rect srcPx, const Map& toPx, Color4B color, BlendFunc blend,
-                  const PixelRect& box, int W, int H) {
+PixelRect coverOf(const Texture& tex, Rect srcPx, const Map& toPx, Color4B color, BlendFunc blend, const PixelRect& box,
+                  int W, int H) {
     if (int64_t(box.w) * box.h * 4 < int64_t(W) * H || color.a != 255 || !(blend == BlendFunc::normal()) ||
         !toPx.isAxisAligned())
         return {};
@@ -772,8 +762,10 @@ PixelRect coverOf(const Texture& tex, Rect srcPx, const Map& toPx, Color4B color
     const double lx = std::min(px[0], px[1]), hx = std::max(px[0], px[1]);
     const double ly = std::min(py[0], py[1]), hy = std::max(py[0], py[1]);
     if (!(std::isfinite(lx) && std::isfinite(hx) && std::isfinite(ly) && std::isfinite(hy))) return {};
-    const int ix0 = int(std::ceil(std::clamp(lx, 0.0, double(W)))), iy0 = int(std::ceil(std::clamp(ly, 0.0, double(H))));
-    const int ix1 = int(std::floor(std::clamp(hx, 0.0, double(W)))), iy1 = int(std::floor(std::clamp(hy, 0.0, double(H))));
+    const int ix0 = int(std::ceil(std::clamp(lx, 0.0, double(W)))),
+              iy0 = int(std::ceil(std::clamp(ly, 0.0, double(H))));
+    const int ix1 = int(std::floor(std::clamp(hx, 0.0, double(W)))),
+              iy1 = int(std::floor(std::clamp(hy, 0.0, double(H))));
     if (ix1 <= ix0 || iy1 <= iy0) return {};
     return {ix0, iy0, ix1 - ix0, iy1 - iy0};
 }
@@ -793,12 +785,10 @@ void fillRects(yard::Surface& s, const std::vector<PixelRect>& rects, Color4B c)
 
 }  // namespace
 
-bool Renderer::recording() const {
-    return tracking_ && tracking_->frame && target() == tracking_->frame;
-}
+bool Renderer::recording() const { return tracking_ && tracking_->frame && target() == tracking_->frame; }
 
-void Renderer::drawTexture(const Texture& tex, Rect srcPx, Rect localRect, const Affine& toTarget,
-                           Color4B color, BlendFunc blend, bool flipX, bool flipY) {
+void Renderer::drawTexture(const Texture& tex, Rect srcPx, Rect localRect, const Affine& toTarget, Color4B color,
+                           BlendFunc blend, bool flipX, bool flipY) {
     Surface* t = target();
     if (!t || !t->pixman() || !tex.pixman() || srcPx.empty() || localRect.empty()) return;
     ++drawCalls_;
@@ -832,9 +822,8 @@ void Renderer::drawTexture(const Texture& tex, Rect srcPx, Rect localRect, const
     k.commands.push_back(c);
 }
 
-void Renderer::drawPixman(pixman_image_t* src, int w, int h, Rect srcPx, Rect localRect,
-                          const Affine& toTarget, Color4B color, BlendFunc blend, bool flipX,
-                          bool flipY) {
+void Renderer::drawPixman(pixman_image_t* src, int w, int h, Rect srcPx, Rect localRect, const Affine& toTarget,
+                          Color4B color, BlendFunc blend, bool flipX, bool flipY) {
     Surface* t = target();
     if (!t || !t->pixman() || !src || w <= 0 || h <= 0 || srcPx.empty() || localRect.empty()) return;
     ++drawCalls_;
@@ -858,15 +847,14 @@ void Renderer::drawPixman(pixman_image_t* src, int w, int h, Rect srcPx, Rect lo
     k.commands.push_back(c);
 }
 
-void Renderer::drawSurface(const Surface& src, Rect srcPx, Rect localRect, const Affine& toTarget,
-                           Color4B color, BlendFunc blend) {
+void Renderer::drawSurface(const Surface& src, Rect srcPx, Rect localRect, const Affine& toTarget, Color4B color,
+                           BlendFunc blend) {
     Surface* t = target();
     if (!recording() || &src == t) {
         drawPixman(src.pixman(), src.width(), src.height(), srcPx, localRect, toTarget, color, blend);
         return;
     }
-    if (!t->pixman() || !src.pixman() || src.width() <= 0 || src.height() <= 0 || srcPx.empty() ||
-        localRect.empty())
+    if (!t->pixman() || !src.pixman() || src.width() <= 0 || src.height() <= 0 || srcPx.empty() || localRect.empty())
         return;
     ++drawCalls_;
     Map toPx = Map(t->unitsToPixels()) * Map(toTarget) * quadMap(srcPx, localRect, false, false);
@@ -988,9 +976,7 @@ void Renderer::replay(const Command& c) {
     case Command::Triangles:
         drawTrianglesNow(c.tex, tracking_->vertices.data() + c.firstVertex, c.vertexCount, c.blend);
         break;
-    case Command::Fill:
-        fillRectNow(c.localRect, c.toTarget, c.color, c.blend);
-        break;
+    case Command::Fill: fillRectNow(c.localRect, c.toTarget, c.color, c.blend); break;
     }
 }
 
@@ -1053,8 +1039,7 @@ void Renderer::updateBackdrop(Surface& frame, size_t length, bool whole) {
     shown.assignPrefix(k.now, length);
     // (A new background colour redraws the whole frame, and so the whole backdrop.)
     if (!k.backdrop || k.backdrop->width() != W || k.backdrop->height() != H ||
-        !(k.backdrop->view().origin == frame.view().origin) ||
-        !(k.backdrop->view().size == frame.view().size)) {
+        !(k.backdrop->view().origin == frame.view().origin) || !(k.backdrop->view().size == frame.view().size)) {
         k.backdrop = std::make_unique<Surface>(W, H, frame.view());
         k.haveBackdrop = false;
     }
@@ -1099,8 +1084,8 @@ std::vector<PixelRect> Renderer::endFrame(bool full) {
                 bool changed = std::find(rawBoxes.begin(), rawBoxes.end(), c.box) != rawBoxes.end();
                 if (c.kind == Command::Triangles) continue;
                 fprintf(stderr, "DMG %zu kind %d %s box %d,%d %dx%d %s\n", i, int(c.kind),
-                        c.kind == Command::Texture && c.tex ? c.tex->name().c_str() : "-",
-                        c.box.x, c.box.y, c.box.w, c.box.h, changed ? "CHANGED" : "");
+                        c.kind == Command::Texture && c.tex ? c.tex->name().c_str() : "-", c.box.x, c.box.y, c.box.w,
+                        c.box.h, changed ? "CHANGED" : "");
             }
             fprintf(stderr, "DMG ---- backdrop %zu of %zu\n", backdropLength(W, H), k.commands.size());
         }

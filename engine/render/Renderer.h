@@ -18,9 +18,16 @@ class Texture;
 
 // Blend factors as the usual graphics-library enum numbers.
 enum BlendFactor : uint16_t {
-    kZero = 0, kOne = 1, kSrcColor = 0x300, kOneMinusSrcColor = 0x301, kSrcAlpha = 0x302,
-    kOneMinusSrcAlpha = 0x303, kDstAlpha = 0x304, kOneMinusDstAlpha = 0x305,
-    kDstColor = 0x306, kOneMinusDstColor = 0x307,
+    kZero = 0,
+    kOne = 1,
+    kSrcColor = 0x300,
+    kOneMinusSrcColor = 0x301,
+    kSrcAlpha = 0x302,
+    kOneMinusSrcAlpha = 0x303,
+    kDstAlpha = 0x304,
+    kOneMinusDstAlpha = 0x305,
+    kDstColor = 0x306,
+    kOneMinusDstColor = 0x307,
 };
 
 struct BlendFunc {
@@ -48,14 +55,14 @@ public:
     // Units of the view to pixels of this surface (y flipped: pixel rows run down).
     Affine unitsToPixels() const;
 
-    void clear(Color4B c);                       // c is straight alpha
+    void clear(Color4B c);  // c is straight alpha
     // Tells pictures apart across frames: no other surface of the process has this
     // id, and the version moves on with every clear() and every draw into it
     // through the renderer (pixels written straight into image() do not count).
     uint64_t id() const { return id_; }
     uint64_t version() const { return version_; }
     void touch() { ++version_; }
-    Color4B pixel(int x, int yFromBottom) const; // premultiplied; transparent outside
+    Color4B pixel(int x, int yFromBottom) const;  // premultiplied; transparent outside
     const Image& image() const { return image_; }
     Image& image() { return image_; }
     // For the renderer (its pixel labelling is its own: draw through Renderer).
@@ -69,9 +76,9 @@ private:
 };
 
 struct Vertex {
-    Vec2 pos;          // target units
-    Vec2 uv;           // texture pixels, rows from the top
-    Color4B color;     // straight alpha tint, multiplied with the texture
+    Vec2 pos;       // target units
+    Vec2 uv;        // texture pixels, rows from the top
+    Color4B color;  // straight alpha tint, multiplied with the texture
 };
 
 class Renderer {
@@ -88,16 +95,15 @@ public:
     // covering `localRect` (units) under `toTarget`; `color` multiplies each channel
     // and its alpha is the node opacity (straight alpha, 255 = unchanged).
     // flipX/flipY mirror the picture inside the quad.
-    void drawTexture(const Texture& tex, Rect srcPx, Rect localRect, const Affine& toTarget,
-                     Color4B color, BlendFunc blend, bool flipX = false, bool flipY = false);
+    void drawTexture(const Texture& tex, Rect srcPx, Rect localRect, const Affine& toTarget, Color4B color,
+                     BlendFunc blend, bool flipX = false, bool flipY = false);
     // The same for any pixman picture of w × h pixels (render targets drawn as nodes).
-    void drawPixman(pixman_image_t* src, int w, int h, Rect srcPx, Rect localRect,
-                    const Affine& toTarget, Color4B color, BlendFunc blend,
-                    bool flipX = false, bool flipY = false);
+    void drawPixman(pixman_image_t* src, int w, int h, Rect srcPx, Rect localRect, const Affine& toTarget,
+                    Color4B color, BlendFunc blend, bool flipX = false, bool flipY = false);
     // A render target drawn as a node: drawPixman of its pixels, with its content
     // version known to the damage tracking.
-    void drawSurface(const Surface& src, Rect srcPx, Rect localRect, const Affine& toTarget,
-                     Color4B color, BlendFunc blend);
+    void drawSurface(const Surface& src, Rect srcPx, Rect localRect, const Affine& toTarget, Color4B color,
+                     BlendFunc blend);
     // Textured triangles (meshes, particles): `count` vertices, three per triangle;
     // no texture draws flat colour.
     void drawTriangles(const Texture* tex, const Vertex* v, size_t count, BlendFunc blend);
@@ -125,10 +131,10 @@ private:
     Tracking* tracking();
     bool recording() const;
     void replay(const Command& c);
-    void drawTextureNow(const Texture& tex, Rect srcPx, Rect localRect, const Affine& toTarget,
-                        Color4B color, BlendFunc blend, bool flipX, bool flipY);
-    void drawPixmanNow(pixman_image_t* src, int w, int h, Rect srcPx, Rect localRect,
-                       const Affine& toTarget, Color4B color, BlendFunc blend, bool flipX, bool flipY);
+    void drawTextureNow(const Texture& tex, Rect srcPx, Rect localRect, const Affine& toTarget, Color4B color,
+                        BlendFunc blend, bool flipX, bool flipY);
+    void drawPixmanNow(pixman_image_t* src, int w, int h, Rect srcPx, Rect localRect, const Affine& toTarget,
+                       Color4B color, BlendFunc blend, bool flipX, bool flipY);
     // With `pieces`, nothing is drawn: the runs of triangles drawn as one piece are listed.
     void drawTrianglesNow(const Texture* tex, const Vertex* v, size_t count, BlendFunc blend,
                           std::vector<std::pair<size_t, size_t>>* pieces = nullptr);

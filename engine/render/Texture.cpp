@@ -70,7 +70,7 @@ bool wellFormed(const Image& image) {
 // jointly by the texture and the pool's queue, so either may let go first.
 struct PictureDecode final : PoolJob {
     std::string bytes;
-    int width = 0, height = 0;   // from the header: the data must agree
+    int width = 0, height = 0;  // from the header: the data must agree
     Image image;
     Rect visible;
     bool ok = false;
@@ -194,7 +194,7 @@ TextureCache::Entry* TextureCache::find(const std::string& key) {
 }
 
 std::shared_ptr<Texture> TextureCache::insert(const std::string& key, std::shared_ptr<Texture> tex) {
-    erase(key);   // a texture added again under its key replaces the old one
+    erase(key);  // a texture added again under its key replaces the old one
     Entry& e = byKey_[key];
     e.bytes = size_t(tex->width()) * size_t(tex->height()) * 4;
     e.own = std::move(tex);
@@ -222,10 +222,8 @@ std::shared_ptr<Texture> TextureCache::load(const std::string& name) {
         return nullptr;
     }
     auto tex = loadPath(path);
-    if (tex)
-        pathOf_[name] = path;
-    else
-        failed_[name] = true;   // loadPath has warned, naming the file
+    if (tex) pathOf_[name] = path;
+    else failed_[name] = true;  // loadPath has warned, naming the file
     return tex;
 }
 

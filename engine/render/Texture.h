@@ -121,12 +121,12 @@ public:
 
 private:
     TextureCache() = default;
-    ~TextureCache() = delete;   // lives to the end of the process (see shared())
+    ~TextureCache() = delete;  // lives to the end of the process (see shared())
     struct Entry {
-        std::shared_ptr<Texture> own;    // the cache's own reference
-        std::weak_ptr<Texture> users;    // what was handed out; expired when unused
+        std::shared_ptr<Texture> own;  // the cache's own reference
+        std::weak_ptr<Texture> users;  // what was handed out; expired when unused
         size_t bytes = 0;
-        uint64_t lastUse = 0;            // asked for, or let go by its last user
+        uint64_t lastUse = 0;  // asked for, or let go by its last user
     };
     struct LastUserGone;
     friend class Texture;
@@ -138,10 +138,10 @@ private:
     void erase(const std::string& key);
 
     std::unordered_map<std::string, Entry> byKey_;
-    std::unordered_map<std::string, std::string> pathOf_;   // name -> the path it resolved to
-    std::unordered_map<std::string, bool> failed_;   // warned once already
-    std::unordered_set<std::string> unreadable_;     // header fine, data not: warned once
-    std::vector<std::shared_ptr<Texture>> pending_;  // decodes not yet settled
+    std::unordered_map<std::string, std::string> pathOf_;  // name -> the path it resolved to
+    std::unordered_map<std::string, bool> failed_;         // warned once already
+    std::unordered_set<std::string> unreadable_;           // header fine, data not: warned once
+    std::vector<std::shared_ptr<Texture>> pending_;        // decodes not yet settled
     size_t decodes_ = 0;
     size_t bound_ = kDefaultByteBound;
     size_t held_ = 0;

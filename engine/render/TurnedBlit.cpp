@@ -54,8 +54,8 @@ inline uint32_t blend(uint32_t d, uint32_t s) {
 
 struct Walk {
     const BlitPixels& src;
-    const uint8_t* scale;   // null when it is all 255
-    bool vector;            // the inside on the vector walk, else the scalar reference
+    const uint8_t* scale;  // null when it is all 255
+    bool vector;           // the inside on the vector walk, else the scalar reference
 };
 
 template <BlitOp op, bool checked>
@@ -72,10 +72,16 @@ void scalarRun(const Walk& w, uint32_t* out, int n, int32_t fu, int32_t fv, int3
             auto at = [&](int x, int y) -> uint32_t {
                 return unsigned(x) < sw && unsigned(y) < shh ? sp[size_t(y) * stride + size_t(x)] : 0u;
             };
-            p00 = at(i, j); p01 = at(i + 1, j); p10 = at(i, j + 1); p11 = at(i + 1, j + 1);
+            p00 = at(i, j);
+            p01 = at(i + 1, j);
+            p10 = at(i, j + 1);
+            p11 = at(i + 1, j + 1);
         } else {
             const uint32_t* r0 = sp + size_t(j) * stride + size_t(i);
-            p00 = r0[0]; p01 = r0[1]; p10 = r0[stride]; p11 = r0[stride + 1];
+            p00 = r0[0];
+            p01 = r0[1];
+            p10 = r0[stride];
+            p11 = r0[stride + 1];
         }
         uint32_t s = sample(p00, p01, p10, p11, wx, wy);
         if (w.scale) s = scaled(s, w.scale);
@@ -101,7 +107,6 @@ void solve(double f0, double df, double lo, double hi, double& xl, double& xr) {
     xl = std::min(p, q);
     xr = std::max(p, q);
 }
-
 
 // Nearest 16.16 value, without a library call per row.
 // False when it lies beyond any position a row could reach.
@@ -157,8 +162,7 @@ void paddedRows(const Walk& w, const BlitPixels& dst, int x0, int y0, int x1, in
         // border moves them one pixel on.
         double cy = y + 0.5, cx = x0 + 0.5;
         int64_t fu, fv;
-        if (!toFixed(a * cx + c * cy + m[4] + 0.5, fu) || !toFixed(b * cx + d * cy + m[5] + 0.5, fv))
-            continue;
+        if (!toFixed(a * cx + c * cy + m[4] + 0.5, fu) || !toFixed(b * cx + d * cy + m[5] + 0.5, fv)) continue;
         int ku0, ku1, kv0, kv1;
         span(fu, du, invU, 0, uHi, n, ku0, ku1);
         if (ku1 <= ku0) continue;
@@ -166,8 +170,7 @@ void paddedRows(const Walk& w, const BlitPixels& dst, int x0, int y0, int x1, in
         int k0 = std::max(ku0, kv0), k1 = std::min(ku1, kv1);
         if (k1 <= k0) continue;
         uint32_t* row = dst.pixels + size_t(y) * size_t(dst.stride) + x0;
-        interiorRun<op>(w, row + k0, k1 - k0, int32_t(fu + int64_t(k0) * du), int32_t(fv + int64_t(k0) * dv),
-                        du, dv);
+        interiorRun<op>(w, row + k0, k1 - k0, int32_t(fu + int64_t(k0) * du), int32_t(fv + int64_t(k0) * dv), du, dv);
     }
 }
 
@@ -242,8 +245,7 @@ bool blit(const BlitPixels& src, const BlitPixels& dst, int x0, int y0, int x1, 
           const uint8_t scale[4], BlitOp op, bool vector) {
     // 16.16 source positions, and the vector path's 16-bit pixel indices, must hold.
     double reach = std::fabs(toSource[0]) + std::fabs(toSource[1]);
-    if (src.width > 16384 || src.height > 16384 || src.stride > 16384 || dst.width > 16384 ||
-        !(reach <= 64))
+    if (src.width > 16384 || src.height > 16384 || src.stride > 16384 || dst.width > 16384 || !(reach <= 64))
         return false;
     if (src.width <= 0 || src.height <= 0 || x1 <= x0 || y1 <= y0) return true;
     bool unscaled = scale[0] == 255 && scale[1] == 255 && scale[2] == 255 && scale[3] == 255;
@@ -282,8 +284,8 @@ bool blit(const BlitPixels& src, const BlitPixels& dst, int x0, int y0, int x1, 
 
 }  // namespace
 
-bool blitTurned(const BlitPixels& src, const BlitPixels& dst, int x0, int y0, int x1, int y1,
-                const double toSource[6], const uint8_t scale[4], BlitOp op) {
+bool blitTurned(const BlitPixels& src, const BlitPixels& dst, int x0, int y0, int x1, int y1, const double toSource[6],
+                const uint8_t scale[4], BlitOp op) {
     return blit(src, dst, x0, y0, x1, y1, toSource, scale, op, true);
 }
 

@@ -8,8 +8,8 @@
 namespace yard {
 
 struct BlitPixels {
-    uint32_t* pixels;   // premultiplied R,G,B,A bytes
-    int stride;         // in pixels
+    uint32_t* pixels;  // premultiplied R,G,B,A bytes
+    int stride;        // in pixels
     int width, height;
 };
 
@@ -20,8 +20,8 @@ enum class BlitOp { Over, Add, Erase };
 // source pixel coordinates; outside the source everything is transparent. `scale`
 // multiplies the sampled R, G, B, A bytes (tint times opacity, premultiplied).
 // False, drawing nothing, for a mapping that shrinks too far for 16.16 stepping.
-bool blitTurned(const BlitPixels& src, const BlitPixels& dst, int x0, int y0, int x1, int y1,
-                const double toSource[6], const uint8_t scale[4], BlitOp op);
+bool blitTurned(const BlitPixels& src, const BlitPixels& dst, int x0, int y0, int x1, int y1, const double toSource[6],
+                const uint8_t scale[4], BlitOp op);
 
 // The same drawing with the scalar walk everywhere: the reference whose bytes the
 // vector walk of blitTurned() gives exactly (the tests compare the two).

@@ -9,13 +9,13 @@
 namespace yard {
 
 struct TurnedRun {
-    const uint32_t* src;    // the source's pixels, premultiplied R,G,B,A bytes
-    size_t stride;          // in pixels
-    const uint8_t* scale;   // null when it is all 255
-    uint32_t* out;          // the first target pixel of the run
-    int n;                  // pixels in the run
-    int32_t fu, fv;         // 16.16 source position of the first pixel's top-left tap
-    int32_t du, dv;         // 16.16 step per target pixel
+    const uint32_t* src;   // the source's pixels, premultiplied R,G,B,A bytes
+    size_t stride;         // in pixels
+    const uint8_t* scale;  // null when it is all 255
+    uint32_t* out;         // the first target pixel of the run
+    int n;                 // pixels in the run
+    int32_t fu, fv;        // 16.16 source position of the first pixel's top-left tap
+    int32_t du, dv;        // 16.16 step per target pixel
 };
 
 // Bilinear weights have 7 bits, as in pixman.

@@ -39,9 +39,9 @@ HWY_INLINE V Div255(D d, V x) {
 template <BlitOp op>
 HWY_NOINLINE void WalkRun(const TurnedRun& r) {
     const hn::ScalableTag<uint16_t> d16;
-    const hn::Rebind<uint8_t, decltype(d16)> d8;      // one byte per 16-bit lane
+    const hn::Rebind<uint8_t, decltype(d16)> d8;        // one byte per 16-bit lane
     const hn::Repartition<uint32_t, decltype(d8)> d32;  // those bytes as pixels
-    const hn::Repartition<uint8_t, decltype(d16)> dB;  // the 16-bit lanes as bytes
+    const hn::Repartition<uint8_t, decltype(d16)> dB;   // the 16-bit lanes as bytes
     const hn::Repartition<uint64_t, decltype(d16)> d64;
     const hn::Rebind<int16_t, decltype(d16)> dS;
     const hn::ScalableTag<int32_t> dI;
@@ -56,8 +56,8 @@ HWY_NOINLINE void WalkRun(const TurnedRun& r) {
     // Per lane: its channel's scale, and where its pixel's alpha byte sits (for
     // spreading alpha over the pixel's four lanes).
     const uint8_t* k = r.scale ? r.scale : nullptr;
-    const V16 scale = k ? hn::BitCast(d16, hn::Set(d64, uint64_t(k[0]) | uint64_t(k[1]) << 16 |
-                                                          uint64_t(k[2]) << 32 | uint64_t(k[3]) << 48))
+    const V16 scale = k ? hn::BitCast(d16, hn::Set(d64, uint64_t(k[0]) | uint64_t(k[1]) << 16 | uint64_t(k[2]) << 32 |
+                                                            uint64_t(k[3]) << 48))
                         : hn::Set(d16, uint16_t(255));
     HWY_ALIGN static constexpr uint8_t kAlphaBytes[16] = {6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15};
     const auto alphaIndex = hn::LoadDup128(dB, kAlphaBytes);

@@ -47,7 +47,8 @@ Director::Director()
 
 Director::~Director() {
     // Scenes go first, while the managers can still forget their nodes.
-    for (auto& p : pending_) if (p.scene) p.scene->release();
+    for (auto& p : pending_)
+        if (p.scene) p.scene->release();
     pending_.clear();
     while (!stack_.empty()) {
         Scene* s = stack_.back();
@@ -94,7 +95,10 @@ Vec2 Director::designToView(Vec2 u) const {
 
 void Director::runWithScene(Scene* s) {
     if (!s) return;
-    if (!stack_.empty()) { replaceScene(s); return; }
+    if (!stack_.empty()) {
+        replaceScene(s);
+        return;
+    }
     s->retain();
     stack_.push_back(s);
     s->onEnter();
@@ -102,7 +106,10 @@ void Director::runWithScene(Scene* s) {
 
 void Director::replaceScene(Scene* s) {
     if (!s) return;
-    if (stack_.empty() && pending_.empty()) { runWithScene(s); return; }
+    if (stack_.empty() && pending_.empty()) {
+        runWithScene(s);
+        return;
+    }
     s->retain();
     pending_.push_back({Change::Replace, s});
 }

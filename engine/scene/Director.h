@@ -32,12 +32,12 @@ public:
     static Director* instanceOrNull();
 
     // ---- window and design resolution
-    void setFrameSize(Size pixels);             // the window, in pixels
+    void setFrameSize(Size pixels);  // the window, in pixels
     Size getFrameSize() const { return frame_; }
     void setDesignResolution(Size units, ResolutionPolicy p = ResolutionPolicy::ExactFit);
-    Size getDesignSize() const { return design_; }   // W × H
+    Size getDesignSize() const { return design_; }  // W × H
     Size getWinSize() const { return design_; }
-    Vec2 viewToDesign(Vec2 viewPx) const;       // origin top-left → bottom-left, y up
+    Vec2 viewToDesign(Vec2 viewPx) const;  // origin top-left → bottom-left, y up
     Vec2 designToView(Vec2 units) const;
     void setAnimationInterval(double seconds) { interval_ = seconds; }
     double getAnimationInterval() const { return interval_; }
@@ -46,15 +46,15 @@ public:
 
     // ---- scenes
     void runWithScene(Scene* s);
-    void replaceScene(Scene* s);                // takes effect before the next frame
-    void pushScene(Scene* s);                   // the one below pauses
-    void popScene();                            // destroys the top, resumes the one below
-    void popToSceneAndReplace(Scene* s);        // leaves the whole stack for a new scene
+    void replaceScene(Scene* s);          // takes effect before the next frame
+    void pushScene(Scene* s);             // the one below pauses
+    void popScene();                      // destroys the top, resumes the one below
+    void popToSceneAndReplace(Scene* s);  // leaves the whole stack for a new scene
     Scene* getRunningScene() const;
-    const std::vector<Scene*>& sceneStack() const { return stack_; }   // bottom first
+    const std::vector<Scene*>& sceneStack() const { return stack_; }  // bottom first
 
     // ---- frame loop
-    void queueInput(const InputEvent& e);       // delivered at the start of the next step
+    void queueInput(const InputEvent& e);  // delivered at the start of the next step
     void step(double dt);
     void stopAnimation() { animating_ = false; }
     void startAnimation() { animating_ = true; }
@@ -68,7 +68,7 @@ public:
     ActionManager& actions() { return *actions_; }
     EventDispatcher& events() { return *events_; }
     Renderer& renderer() { return *renderer_; }
-    Surface& frame() { return *surface_; }      // design-sized, 1 unit = 1 pixel
+    Surface& frame() { return *surface_; }  // design-sized, 1 unit = 1 pixel
     // Draws the running scene into the frame (step does it; tools may call it again).
     void drawFrame();
     // Whether step() draws the frame. Runs that only look at state (tests, the
@@ -98,10 +98,13 @@ private:
     uint64_t frames_ = 0;
     bool stats_ = false, animating_ = true, drawing_ = true;
     bool tracking_ = true, redrawAll_ = true;
-    std::vector<PixelRect> damage_;             // since the last takeFrameDamage()
-    std::vector<Scene*> stack_;                 // retained
+    std::vector<PixelRect> damage_;  // since the last takeFrameDamage()
+    std::vector<Scene*> stack_;      // retained
     enum class Change { Replace, Push, Pop, PopAllAndReplace };
-    struct PendingChange { Change change; Scene* scene; };   // scene retained while pending
+    struct PendingChange {
+        Change change;
+        Scene* scene;
+    };  // scene retained while pending
     std::vector<PendingChange> pending_;
     std::vector<InputEvent> input_;
     std::unique_ptr<Scheduler> scheduler_;

@@ -93,7 +93,10 @@ bool Node::isPaused() const {
 Affine Node::nodeToParentTransform() const {
     float ax = anchor_.x * contentSize_.width, ay = anchor_.y * contentSize_.height;
     float x = position_.x, y = position_.y;
-    if (ignoreAnchorForPosition_) { x += ax; y += ay; }
+    if (ignoreAnchorForPosition_) {
+        x += ax;
+        y += ay;
+    }
     // Clockwise-positive degrees: the x axis turns by rotationY, the y axis by rotationX.
     float rx = -degToRad(rotationX_), ry = -degToRad(rotationY_);
     float cx = std::cos(rx), sx = std::sin(rx), cy = std::cos(ry), sy = std::sin(ry);
@@ -148,7 +151,9 @@ Action* Node::runAction(Action* action) {
     return action;
 }
 void Node::stopAllActions() { Director::shared().actions().removeAllActionsFromTarget(this); }
-void Node::stopAction(Action* action) { if (action) Director::shared().actions().removeAction(action); }
+void Node::stopAction(Action* action) {
+    if (action) Director::shared().actions().removeAction(action);
+}
 void Node::stopActionByTag(int tag) { Director::shared().actions().removeActionByTag(tag, this); }
 Action* Node::getActionByTag(int tag) const { return Director::shared().actions().getActionByTag(tag, this); }
 int Node::getNumberOfRunningActions() const { return Director::shared().actions().numberOfRunningActions(this); }

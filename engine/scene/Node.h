@@ -33,7 +33,7 @@ public:
     Node* getChildByTag(int tag) const;
     const std::vector<Node*>& getChildren() const { return children_; }
     Node* getParent() const { return parent_; }
-    Scene* getScene() const;          // the root scene this node is in, or nullptr
+    Scene* getScene() const;  // the root scene this node is in, or nullptr
     bool isRunning() const { return running_; }
 
     // ---- transform
@@ -53,13 +53,16 @@ public:
     virtual void setContentSize(Size s) { contentSize_ = s; }
     Size getContentSize() const { return contentSize_; }
     void setScale(float s) { scaleX_ = scaleY_ = s; }
-    void setScale(float sx, float sy) { scaleX_ = sx; scaleY_ = sy; }
+    void setScale(float sx, float sy) {
+        scaleX_ = sx;
+        scaleY_ = sy;
+    }
     void setScaleX(float s) { scaleX_ = s; }
     void setScaleY(float s) { scaleY_ = s; }
     float getScale() const { return scaleX_; }
     float getScaleX() const { return scaleX_; }
     float getScaleY() const { return scaleY_; }
-    void setRotation(float deg) { rotationX_ = rotationY_ = deg; }   // clockwise positive
+    void setRotation(float deg) { rotationX_ = rotationY_ = deg; }  // clockwise positive
     float getRotation() const { return rotationX_; }
     void setRotationSkewX(float deg) { rotationX_ = deg; }
     void setRotationSkewY(float deg) { rotationY_ = deg; }
@@ -72,7 +75,7 @@ public:
 
     // Local space to the parent's space.
     Affine nodeToParentTransform() const;
-    Affine nodeToWorldTransform() const;     // to the root scene (window design units)
+    Affine nodeToWorldTransform() const;  // to the root scene (window design units)
     Affine worldToNodeTransform() const;
     Vec2 convertToNodeSpace(Vec2 world) const;
     Vec2 convertToWorldSpace(Vec2 local) const;
@@ -109,8 +112,8 @@ public:
     using Callback = std::function<void(float dt)>;
     void scheduleOnce(Callback cb, float delay, const std::string& key);
     // interval 0 = every frame; repeat = extra calls after the first (kRepeatForever)
-    void schedule(Callback cb, const std::string& key, float interval = 0,
-                  unsigned repeat = kRepeatForever, float delay = 0);
+    void schedule(Callback cb, const std::string& key, float interval = 0, unsigned repeat = kRepeatForever,
+                  float delay = 0);
     void unschedule(const std::string& key);
     void unscheduleAllCallbacks();
     bool isScheduled(const std::string& key) const;
@@ -127,8 +130,8 @@ public:
     bool isPaused() const;
 
     // ---- lifecycle hooks
-    virtual void onEnter();            // joined a running scene
-    virtual void onExit();             // left it
+    virtual void onEnter();  // joined a running scene
+    virtual void onExit();   // left it
     // Stops actions, timers and listeners of this node and its children.
     virtual void cleanup();
 
@@ -140,7 +143,7 @@ public:
     // ---- for the state dump and tools
     virtual const char* kind() const { return "Node"; }
     virtual std::string fileName() const { return ""; }
-    virtual std::string className() const { return ""; }   // the game's own classes
+    virtual std::string className() const { return ""; }  // the game's own classes
     // Children in drawing order (sorted by z, then order of addition).
     void sortChildren() const;
 
@@ -149,14 +152,14 @@ protected:
 
 private:
     friend class Director;
-    mutable std::vector<Node*> children_; // owned: one reference each; sorted lazily
+    mutable std::vector<Node*> children_;  // owned: one reference each; sorted lazily
     Node* parent_ = nullptr;
     Vec2 position_, anchor_{0, 0};
     Size contentSize_;
     float scaleX_ = 1, scaleY_ = 1, rotationX_ = 0, rotationY_ = 0, skewX_ = 0, skewY_ = 0;
     bool ignoreAnchorForPosition_ = false;
     int localZ_ = 0;
-    uint64_t arrival_ = 0;               // order of addition, for equal z
+    uint64_t arrival_ = 0;  // order of addition, for equal z
     mutable bool childrenDirty_ = false;
     int tag_ = -1;
     std::string name_;

@@ -66,7 +66,7 @@ bool RenderTexture::saveToFile(const std::string& fullPath) const {
 }
 
 void RenderTexture::draw(Renderer& r, const Affine& toTarget, uint8_t opacity) {
-    if (drawing_ || opacity == 0) return;   // never draw a target into itself
+    if (drawing_ || opacity == 0) return;  // never draw a target into itself
     Size s = getContentSize();
     Color3B c = getColor();
     r.drawSurface(*surface_, Rect(0, 0, float(surface_->width()), float(surface_->height())),

@@ -12,9 +12,7 @@ namespace yard {
 
 class RenderTexture : public Node {
 public:
-    static RenderTexture* create(int widthPx, int heightPx) {
-        return makeObject<RenderTexture>(widthPx, heightPx);
-    }
+    static RenderTexture* create(int widthPx, int heightPx) { return makeObject<RenderTexture>(widthPx, heightPx); }
     bool init() { return init(0, 0); }
     bool init(int widthPx, int heightPx);
 
@@ -27,10 +25,10 @@ public:
     // are not applied: the node is drawn as if it were a root).
     void visitNode(Node* node);
     void end();
-    bool isDrawing() const { return drawing_; }   // between begin and end
+    bool isDrawing() const { return drawing_; }  // between begin and end
     void clear(Color4B c);
-    Color4B readPixel(int x, int yFromBottom) const;   // premultiplied
-    bool saveToFile(const std::string& fullPath) const; // atomic, PNG with alpha
+    Color4B readPixel(int x, int yFromBottom) const;     // premultiplied
+    bool saveToFile(const std::string& fullPath) const;  // atomic, PNG with alpha
     Surface& surface() { return *surface_; }
     const Surface& surface() const { return *surface_; }
 

@@ -48,8 +48,8 @@ void Sprite::draw(Renderer& r, const Affine& toTarget, uint8_t opacity) {
     }
     // Stored quad (height × width) to the upright content: x = W − ys, y = xs.
     Affine unrotate{0, 1, -1, 0, s.width, 0};
-    r.drawTexture(*texture_, region_, Rect(0, 0, s.height, s.width), toTarget * unrotate, color, blend_,
-                  flipY_, flipX_);
+    r.drawTexture(*texture_, region_, Rect(0, 0, s.height, s.width), toTarget * unrotate, color, blend_, flipY_,
+                  flipX_);
 }
 
 }  // namespace yard

@@ -15,8 +15,7 @@ class Sprite : public Node {
 public:
     static Sprite* create(const std::string& file) { return makeObject<Sprite>(file); }
     static Sprite* create() { return makeObject<Sprite>(); }
-    static Sprite* createWithTexture(std::shared_ptr<Texture> tex, Rect regionPx = {},
-                                     bool rotated = false) {
+    static Sprite* createWithTexture(std::shared_ptr<Texture> tex, Rect regionPx = {}, bool rotated = false) {
         return makeObject<Sprite>(std::move(tex), regionPx, rotated);
     }
     bool init() { return init(std::string()); }

@@ -9,10 +9,10 @@ namespace yard {
 namespace {
 // Frame times are sums of 1/60: allow for the rounding of those sums.
 constexpr double kTimeEpsilon = 1e-6;
-}
+}  // namespace
 
-void Scheduler::schedule(Node* target, const std::string& key, Callback cb, float interval,
-                         unsigned repeat, float delay) {
+void Scheduler::schedule(Node* target, const std::string& key, Callback cb, float interval, unsigned repeat,
+                         float delay) {
     if (!target || !cb) return;
     for (Timer& t : timers_) {
         if (!t.dead && t.target == target && t.key == key) {
@@ -22,8 +22,8 @@ void Scheduler::schedule(Node* target, const std::string& key, Callback cb, floa
             return;
         }
     }
-    timers_.push_back(Timer{target, key, std::move(cb), std::max(0.0, double(interval)),
-                            std::max(0.0, double(delay)), 0.0, repeat, 0, !ticked_, false, delay <= 0});
+    timers_.push_back(Timer{target, key, std::move(cb), std::max(0.0, double(interval)), std::max(0.0, double(delay)),
+                            0.0, repeat, 0, !ticked_, false, delay <= 0});
 }
 
 void Scheduler::scheduleOnce(Node* target, const std::string& key, Callback cb, float delay) {
@@ -31,8 +31,8 @@ void Scheduler::scheduleOnce(Node* target, const std::string& key, Callback cb, 
     // A pending once-call of the same key keeps its earlier due time.
     for (const Timer& t : timers_)
         if (!t.dead && t.target == target && t.key == key) return;
-    timers_.push_back(Timer{target, key, std::move(cb), std::max(0.0, double(delay)), 0.0, 0.0, 0, 0,
-                            !ticked_, false, true});
+    timers_.push_back(
+        Timer{target, key, std::move(cb), std::max(0.0, double(delay)), 0.0, 0.0, 0, 0, !ticked_, false, true});
 }
 
 void Scheduler::unschedule(Node* target, const std::string& key) {
@@ -54,14 +54,13 @@ bool Scheduler::isScheduled(const Node* target, const std::string& key) const {
 }
 
 void Scheduler::scheduleUpdate(Node* target) {
-    if (target && std::find(updates_.begin(), updates_.end(), target) == updates_.end())
-        updates_.push_back(target);
+    if (target && std::find(updates_.begin(), updates_.end(), target) == updates_.end()) updates_.push_back(target);
 }
 
 void Scheduler::unscheduleUpdate(Node* target) {
     auto it = std::find(updates_.begin(), updates_.end(), target);
     if (it == updates_.end()) return;
-    if (depth_ > 0) *it = nullptr;   // swept after the loop
+    if (depth_ > 0) *it = nullptr;  // swept after the loop
     else updates_.erase(it);
 }
 
@@ -72,7 +71,10 @@ void Scheduler::tickTimers(float dt) {
     size_t count = timers_.size();
     for (size_t i = 0; i < count && i < timers_.size(); ++i) {
         if (timers_[i].dead) continue;
-        if (timers_[i].fresh) { timers_[i].fresh = false; continue; }
+        if (timers_[i].fresh) {
+            timers_[i].fresh = false;
+            continue;
+        }
         if (timers_[i].target->isPaused()) continue;
         timers_[i].elapsed += dt;
         // Fire as often as the elapsed time allows (an interval shorter than a frame
@@ -86,7 +88,7 @@ void Scheduler::tickTimers(float dt) {
         bool last = t->repeat != kRepeatForever && t->fired >= t->repeat;
         ++t->fired;
         if (last) t->dead = true;
-        Callback cb = t->cb;   // the callback may unschedule (and so destroy) its timer
+        Callback cb = t->cb;  // the callback may unschedule (and so destroy) its timer
         cb(passed);
     }
     --depth_;
@@ -110,8 +112,7 @@ size_t Scheduler::timerCount() const {
 
 void Scheduler::sweep() {
     if (depth_ > 0) return;
-    timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const Timer& t) { return t.dead; }),
-                  timers_.end());
+    timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const Timer& t) { return t.dead; }), timers_.end());
     updates_.erase(std::remove(updates_.begin(), updates_.end(), nullptr), updates_.end());
 }
 

@@ -19,8 +19,7 @@ public:
     static constexpr unsigned kRepeatForever = 0xffffffffu;
 
     // interval 0 = every frame; repeat = calls after the first (0 = once).
-    void schedule(Node* target, const std::string& key, Callback cb, float interval,
-                  unsigned repeat, float delay);
+    void schedule(Node* target, const std::string& key, Callback cb, float interval, unsigned repeat, float delay);
     void scheduleOnce(Node* target, const std::string& key, Callback cb, float delay);
     void unschedule(Node* target, const std::string& key);
     void unscheduleAll(Node* target);
@@ -45,9 +44,9 @@ private:
         Callback cb;
         double interval, delay, elapsed;
         unsigned repeat, fired;
-        bool fresh;        // added this frame: does not advance until the next one
+        bool fresh;  // added this frame: does not advance until the next one
         bool dead;
-        bool started;      // first delay done
+        bool started;  // first delay done
     };
     std::vector<Timer> timers_;
     std::vector<Node*> updates_;

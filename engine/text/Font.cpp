@@ -17,24 +17,38 @@ namespace {
 struct Library {
     FT_Library ft = nullptr;
     Library() { FT_Init_FreeType(&ft); }
-    ~Library() { if (ft) FT_Done_FreeType(ft); }
+    ~Library() {
+        if (ft) FT_Done_FreeType(ft);
+    }
 };
 
 // Decodes one UTF-8 sequence at s[i], advancing i; malformed input gives U+FFFD
 // and skips one byte.
 char32_t nextCodepoint(std::string_view s, size_t& i) {
     unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) { ++i; return c; }
+    if (c < 0x80) {
+        ++i;
+        return c;
+    }
     int extra = (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-    if (extra < 0 || i + size_t(extra) >= s.size()) { ++i; return 0xFFFD; }
+    if (extra < 0 || i + size_t(extra) >= s.size()) {
+        ++i;
+        return 0xFFFD;
+    }
     char32_t cp = c & (0x3F >> extra);
     for (int k = 1; k <= extra; ++k) {
         unsigned char d = static_cast<unsigned char>(s[i + size_t(k)]);
-        if ((d & 0xC0) != 0x80) { ++i; return 0xFFFD; }
+        if ((d & 0xC0) != 0x80) {
+            ++i;
+            return 0xFFFD;
+        }
         cp = (cp << 6) | (d & 0x3F);
     }
     static const char32_t kMin[4] = {0, 0x80, 0x800, 0x10000};
-    if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) { ++i; return 0xFFFD; }
+    if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        ++i;
+        return 0xFFFD;
+    }
     i += size_t(extra) + 1;
     return cp;
 }
@@ -45,13 +59,14 @@ class FontFace {
 public:
     FontFace(std::shared_ptr<Library> lib, std::string bytes) : lib_(std::move(lib)), bytes_(std::move(bytes)) {
         if (!lib_->ft) return;
-        if (FT_New_Memory_Face(lib_->ft, reinterpret_cast<const FT_Byte*>(bytes_.data()),
-                               FT_Long(bytes_.size()), 0, &face_) != 0)
+        if (FT_New_Memory_Face(lib_->ft, reinterpret_cast<const FT_Byte*>(bytes_.data()), FT_Long(bytes_.size()), 0,
+                               &face_) != 0)
             face_ = nullptr;
-        else
-            FT_Select_Charmap(face_, FT_ENCODING_UNICODE);
+        else FT_Select_Charmap(face_, FT_ENCODING_UNICODE);
     }
-    ~FontFace() { if (face_) FT_Done_Face(face_); }
+    ~FontFace() {
+        if (face_) FT_Done_Face(face_);
+    }
     FontFace(const FontFace&) = delete;
     FontFace& operator=(const FontFace&) = delete;
     FT_Face face() const { return face_; }
@@ -65,8 +80,8 @@ public:
     }
 
 private:
-    std::shared_ptr<Library> lib_;   // outlives the face
-    std::string bytes_;              // FreeType reads the font from here
+    std::shared_ptr<Library> lib_;  // outlives the face
+    std::string bytes_;             // FreeType reads the font from here
     FT_Face face_ = nullptr;
     int current_ = -1;
 };
@@ -87,8 +102,7 @@ const Glyph& GlyphSet::glyph(char32_t cp) {
     if (face_->useSize(size_)) {
         FT_Face f = face_->face();
         FT_UInt index = FT_Get_Char_Index(f, FT_ULong(cp));
-        if (FT_Load_Glyph(f, index, FT_LOAD_DEFAULT) == 0 &&
-            FT_Render_Glyph(f->glyph, FT_RENDER_MODE_NORMAL) == 0) {
+        if (FT_Load_Glyph(f, index, FT_LOAD_DEFAULT) == 0 && FT_Render_Glyph(f->glyph, FT_RENDER_MODE_NORMAL) == 0) {
             const FT_Bitmap& bm = f->glyph->bitmap;
             g.index = index;
             g.advance = float(f->glyph->advance.x) / 64.0f;
@@ -100,9 +114,8 @@ const Glyph& GlyphSet::glyph(char32_t cp) {
                 g.coverage.resize(size_t(g.width) * size_t(g.height));
                 for (int y = 0; y < g.height; ++y) {
                     // A negative pitch means the rows are stored bottom first.
-                    const unsigned char* row = bm.pitch >= 0
-                        ? bm.buffer + size_t(y) * size_t(bm.pitch)
-                        : bm.buffer + size_t(g.height - 1 - y) * size_t(-bm.pitch);
+                    const unsigned char* row = bm.pitch >= 0 ? bm.buffer + size_t(y) * size_t(bm.pitch)
+                                                             : bm.buffer + size_t(g.height - 1 - y) * size_t(-bm.pitch);
                     std::copy(row, row + g.width, g.coverage.begin() + ptrdiff_t(y) * g.width);
                 }
             }
@@ -121,7 +134,7 @@ float GlyphSet::kerning(unsigned left, unsigned right) const {
 
 struct FontCache::Impl {
     std::shared_ptr<Library> lib = std::make_shared<Library>();
-    std::map<std::string, std::shared_ptr<FontFace>> faces;      // by full path
+    std::map<std::string, std::shared_ptr<FontFace>> faces;  // by full path
     std::map<std::pair<std::string, int>, std::unique_ptr<GlyphSet>> sets;
 };
 
@@ -173,7 +186,7 @@ GlyphSet* FontCache::glyphs(const std::string& fontFile, int pixelSize, std::str
 namespace {
 
 struct LineLayout {
-    std::vector<std::pair<const Glyph*, float>> glyphs;   // glyph and its pen x
+    std::vector<std::pair<const Glyph*, float>> glyphs;  // glyph and its pen x
     float minX = 0, maxX = 0;
 };
 

@@ -13,11 +13,11 @@
 namespace yard {
 
 struct Glyph {
-    int width = 0, height = 0;    // bitmap, pixels
-    int left = 0, top = 0;        // bitmap origin from the pen: right, and up from the baseline
-    float advance = 0;            // pen step, pixels
-    unsigned index = 0;           // glyph index in the font (for kerning)
-    std::vector<uint8_t> coverage;   // width*height, top row first
+    int width = 0, height = 0;      // bitmap, pixels
+    int left = 0, top = 0;          // bitmap origin from the pen: right, and up from the baseline
+    float advance = 0;              // pen step, pixels
+    unsigned index = 0;             // glyph index in the font (for kerning)
+    std::vector<uint8_t> coverage;  // width*height, top row first
 };
 
 class FontFace;
@@ -26,7 +26,7 @@ class FontFace;
 class GlyphSet {
 public:
     GlyphSet(std::shared_ptr<FontFace> face, int pixelSize);
-    const Glyph& glyph(char32_t codepoint);   // rendered on first use, then cached
+    const Glyph& glyph(char32_t codepoint);  // rendered on first use, then cached
     float kerning(unsigned leftIndex, unsigned rightIndex) const;
     int pixelSize() const { return size_; }
     float ascender() const { return ascender_; }

@@ -12,7 +12,7 @@ namespace yard {
 namespace {
 // Sizes outside this range are clamped (a glyph cache per size would grow without end).
 constexpr int kMinPixelSize = 1, kMaxPixelSize = 512;
-}
+}  // namespace
 
 bool Label::init(const std::string& text, const std::string& fontFile, float size) {
     text_ = text;
@@ -23,8 +23,7 @@ bool Label::init(const std::string& text, const std::string& fontFile, float siz
     std::string why;
     glyphs_ = fontFile.empty() ? nullptr : FontCache::shared().glyphs(fontFile, px, &why);
     if (!glyphs_ && !fontFile.empty())
-        logWarning("font %s %s; the label \"%s\" stays empty", fontFile.c_str(), why.c_str(),
-                   text.c_str());
+        logWarning("font %s %s; the label \"%s\" stays empty", fontFile.c_str(), why.c_str(), text.c_str());
     redraw();
     return true;
 }
@@ -50,8 +49,8 @@ void Label::draw(Renderer& r, const Affine& toTarget, uint8_t opacity) {
     if (!texture_) return;
     Color3B c = getColor();
     float w = float(texture_->width()), h = float(texture_->height());
-    r.drawTexture(*texture_, Rect(0, 0, w, h), Rect(0, 0, w, h), toTarget,
-                  Color4B(c.r, c.g, c.b, opacity), BlendFunc::normal());
+    r.drawTexture(*texture_, Rect(0, 0, w, h), Rect(0, 0, w, h), toTarget, Color4B(c.r, c.g, c.b, opacity),
+                  BlendFunc::normal());
 }
 
 }  // namespace yard

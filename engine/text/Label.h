@@ -39,7 +39,7 @@ private:
 
     std::string text_, font_;
     float size_ = 12;
-    GlyphSet* glyphs_ = nullptr;   // owned by the font cache
+    GlyphSet* glyphs_ = nullptr;  // owned by the font cache
     std::shared_ptr<Texture> texture_;
 };
 

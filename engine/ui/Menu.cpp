@@ -25,8 +25,7 @@ void MenuItemImage::setNormalImage(const std::string& file) {
 
 void MenuItemImage::setSelectedImage(const std::string& file) {
     selectedFile_ = file;
-    selectedTex_ = file.empty() ? nullptr
-                   : file == normalFile_ ? normal_ : TextureCache::shared().load(file);
+    selectedTex_ = file.empty() ? nullptr : file == normalFile_ ? normal_ : TextureCache::shared().load(file);
 }
 
 void MenuItemImage::setEnabled(bool e) {
@@ -36,7 +35,7 @@ void MenuItemImage::setEnabled(bool e) {
 
 void MenuItemImage::activate() {
     if (!enabled_ || !callback_) return;
-    Callback cb = callback_;   // the callback may replace itself
+    Callback cb = callback_;  // the callback may replace itself
     cb(this);
 }
 
@@ -48,8 +47,7 @@ void MenuItemImage::draw(Renderer& r, const Affine& toTarget, uint8_t opacity) {
     // A selected picture of another size is centred on the item.
     Rect local((box.width - w) * 0.5f, (box.height - h) * 0.5f, w, h);
     Color3B c = getColor();
-    r.drawTexture(*tex, Rect(0, 0, w, h), local, toTarget, Color4B(c.r, c.g, c.b, opacity),
-                  BlendFunc::normal());
+    r.drawTexture(*tex, Rect(0, 0, w, h), local, toTarget, Color4B(c.r, c.g, c.b, opacity), BlendFunc::normal());
 }
 
 // ---- Menu
@@ -92,9 +90,7 @@ MenuItemImage* Menu::itemAt(Vec2 world) const {
     // Drawn last is on top: asked first.
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
         auto* item = dynamic_cast<MenuItemImage*>(*it);
-        if (item && item->isVisible() && item->isEnabled() &&
-            item->getBoundingBox().containsPoint(local))
-            return item;
+        if (item && item->isVisible() && item->isEnabled() && item->getBoundingBox().containsPoint(local)) return item;
     }
     return nullptr;
 }

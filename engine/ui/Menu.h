@@ -21,8 +21,7 @@ struct Touch;
 class MenuItemImage : public Node {
 public:
     using Callback = std::function<void(MenuItemImage* item)>;
-    static MenuItemImage* create(const std::string& normalFile, const std::string& selectedFile,
-                                 Callback cb) {
+    static MenuItemImage* create(const std::string& normalFile, const std::string& selectedFile, Callback cb) {
         return makeObject<MenuItemImage>(normalFile, selectedFile, std::move(cb));
     }
     bool init() override { return init("", "", nullptr); }
@@ -59,7 +58,9 @@ class Menu : public Layer {
 public:
     static Menu* create(std::vector<MenuItemImage*> items) { return makeObject<Menu>(std::move(items)); }
     template <class... I>
-    static Menu* create(I*... items) { return create(std::vector<MenuItemImage*>{items...}); }
+    static Menu* create(I*... items) {
+        return create(std::vector<MenuItemImage*>{items...});
+    }
     bool init() override { return init(std::vector<MenuItemImage*>{}); }
     bool init(std::vector<MenuItemImage*> items);
 
@@ -83,7 +84,7 @@ private:
     void dropPress();
 
     bool enabled_ = true;
-    TouchListener* listener_ = nullptr;   // kept by the dispatcher while registered
+    TouchListener* listener_ = nullptr;  // kept by the dispatcher while registered
     Ref<MenuItemImage> pressed_;
 };
 

@@ -19,16 +19,12 @@ bool ProgressBar::init(std::shared_ptr<Texture> tex) {
     return true;
 }
 
-void ProgressBar::setMidpoint(Vec2 m) {
-    midpoint_ = {std::clamp(m.x, 0.0f, 1.0f), std::clamp(m.y, 0.0f, 1.0f)};
-}
+void ProgressBar::setMidpoint(Vec2 m) { midpoint_ = {std::clamp(m.x, 0.0f, 1.0f), std::clamp(m.y, 0.0f, 1.0f)}; }
 
-void ProgressBar::setBarChangeRate(Vec2 r) {
-    rate_ = {std::clamp(r.x, 0.0f, 1.0f), std::clamp(r.y, 0.0f, 1.0f)};
-}
+void ProgressBar::setBarChangeRate(Vec2 r) { rate_ = {std::clamp(r.x, 0.0f, 1.0f), std::clamp(r.y, 0.0f, 1.0f)}; }
 
 void ProgressBar::setPercentage(float p) {
-    if (!(p >= 0)) p = 0;   // also NaN
+    if (!(p >= 0)) p = 0;  // also NaN
     percent_ = std::min(p, 100.0f);
 }
 
@@ -50,8 +46,7 @@ void ProgressBar::draw(Renderer& r, const Affine& toTarget, uint8_t opacity) {
     // Texture rows run from the top.
     Rect src(local.minX(), h - local.maxY(), local.size.width, local.size.height);
     Color3B c = getColor();
-    r.drawTexture(*texture_, src, local, toTarget, Color4B(c.r, c.g, c.b, opacity),
-                  BlendFunc::normal());
+    r.drawTexture(*texture_, src, local, toTarget, Color4B(c.r, c.g, c.b, opacity), BlendFunc::normal());
 }
 
 }  // namespace yard

@@ -17,9 +17,7 @@ class Texture;
 class ProgressBar : public Node, public ProgressTarget {
 public:
     // A missing picture gives an empty bar (size 0; the texture cache warns).
-    static ProgressBar* create(const std::string& pictureFile) {
-        return makeObject<ProgressBar>(pictureFile);
-    }
+    static ProgressBar* create(const std::string& pictureFile) { return makeObject<ProgressBar>(pictureFile); }
     static ProgressBar* createWithTexture(std::shared_ptr<Texture> tex) {
         return makeObject<ProgressBar>(std::move(tex));
     }
@@ -31,7 +29,7 @@ public:
     Vec2 getMidpoint() const { return midpoint_; }
     void setBarChangeRate(Vec2 r);
     Vec2 getBarChangeRate() const { return rate_; }
-    void setPercentage(float p) override;     // clamped to 0..100
+    void setPercentage(float p) override;  // clamped to 0..100
     float getPercentage() const override { return percent_; }
 
     // The revealed part of the picture in fractions of its size, origin

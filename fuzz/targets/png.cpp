@@ -11,8 +11,7 @@ int png(const uint8_t* data, size_t size) {
     auto header = yard::readPngHeader(data, size);
     auto image = yard::decodePng(data, size);
     if (!image) return 0;
-    if (image->empty() || image->pixels.size() != size_t(image->width) * size_t(image->height) * 4)
-        __builtin_trap();
+    if (image->empty() || image->pixels.size() != size_t(image->width) * size_t(image->height) * 4) __builtin_trap();
     if (!header || header->width != image->width || header->height != image->height) __builtin_trap();
     const int w = image->width, h = image->height;
     if (w * h <= 4096) {

@@ -47,10 +47,11 @@ std::shared_ptr<const yard::Atlas> atlasFor(std::string_view text) {
     for (const std::string& name : names) {
         unsigned h = unsigned(std::hash<std::string>()(name));
         int w = 1 + int(h % 97), hgt = 1 + int((h >> 8) % 89);
-        atlas += name + "\n  rotate: " + ((h >> 16) % 3 == 0 ? "true" : "false") + "\n  xy: " +
-                 std::to_string((i * 37) % 400) + ", " + std::to_string((i * 53) % 400) + "\n  size: " +
-                 std::to_string(w) + ", " + std::to_string(hgt) + "\n  orig: " + std::to_string(w + int(h >> 28)) +
-                 ", " + std::to_string(hgt + 1) + "\n  offset: " + std::to_string(int(h >> 28)) + ", 1\n  index: -1\n";
+        atlas += name + "\n  rotate: " + ((h >> 16) % 3 == 0 ? "true" : "false") +
+                 "\n  xy: " + std::to_string((i * 37) % 400) + ", " + std::to_string((i * 53) % 400) +
+                 "\n  size: " + std::to_string(w) + ", " + std::to_string(hgt) +
+                 "\n  orig: " + std::to_string(w + int(h >> 28)) + ", " + std::to_string(hgt + 1) +
+                 "\n  offset: " + std::to_string(int(h >> 28)) + ", 1\n  index: -1\n";
         ++i;
     }
     return yard::Atlas::parse(atlas, "", false);

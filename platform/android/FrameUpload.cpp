@@ -32,7 +32,7 @@ LastPicture gLast;
 }  // namespace
 
 extern "C" JNIEXPORT jintArray JNICALL Java_org_farmyard_app_FarmActivity_uploadFrame(JNIEnv* env, jclass,
-                                                                                     jobject picture, jint stride) {
+                                                                                      jobject picture, jint stride) {
     yard::Director* director = yard::Director::instanceOrNull();
     if (!director || !picture) return nullptr;
     const yard::Surface& frame = director->frame();

@@ -15,12 +15,11 @@ std::string gHostClass = "org/farmyard/app/FarmActivity";
 
 // A thread the VM did not start finds only system classes with FindClass, so the
 // loader of the app's classes is kept from load time for those threads.
-jobject gLoader = nullptr;   // global reference
+jobject gLoader = nullptr;  // global reference
 jmethodID gLoadClass = nullptr;
 
 bool clearException(JNIEnv* env) {
-    if (!env->ExceptionCheck())
-        return false;
+    if (!env->ExceptionCheck()) return false;
     env->ExceptionClear();
     return true;
 }
@@ -29,21 +28,17 @@ bool clearException(JNIEnv* env) {
 struct Attachment {
     bool attached = false;
     ~Attachment() {
-        if (attached && gVm)
-            gVm->DetachCurrentThread();
+        if (attached && gVm) gVm->DetachCurrentThread();
     }
 };
 thread_local Attachment tAttachment;
 
-jobject callObject(JNIEnv* env, jobject target, const char* className, const char* method,
-                   const char* signature) {
+jobject callObject(JNIEnv* env, jobject target, const char* className, const char* method, const char* signature) {
     jclass cls = env->FindClass(className);
     jmethodID id = cls ? env->GetMethodID(cls, method, signature) : nullptr;
     jobject result = id ? env->CallObjectMethod(target, id) : nullptr;
-    if (cls)
-        env->DeleteLocalRef(cls);
-    if (clearException(env))
-        return nullptr;
+    if (cls) env->DeleteLocalRef(cls);
+    if (clearException(env)) return nullptr;
     return result;
 }
 
@@ -58,30 +53,25 @@ void keepClassLoader(JNIEnv* env) {
         clearException(env);
         jclass threadClass = env->FindClass("java/lang/Thread");
         jmethodID currentThread = threadClass
-            ? env->GetStaticMethodID(threadClass, "currentThread", "()Ljava/lang/Thread;") : nullptr;
+                                      ? env->GetStaticMethodID(threadClass, "currentThread", "()Ljava/lang/Thread;")
+                                      : nullptr;
         jobject thread = currentThread ? env->CallStaticObjectMethod(threadClass, currentThread) : nullptr;
-        if (threadClass)
-            env->DeleteLocalRef(threadClass);
+        if (threadClass) env->DeleteLocalRef(threadClass);
         if (!clearException(env) && thread)
-            loader = callObject(env, thread, "java/lang/Thread", "getContextClassLoader",
-                                "()Ljava/lang/ClassLoader;");
-        if (thread)
-            env->DeleteLocalRef(thread);
+            loader = callObject(env, thread, "java/lang/Thread", "getContextClassLoader", "()Ljava/lang/ClassLoader;");
+        if (thread) env->DeleteLocalRef(thread);
     }
-    if (!loader)
-        return;
+    if (!loader) return;
     if (jclass loaderClass = env->FindClass("java/lang/ClassLoader")) {
         gLoadClass = env->GetMethodID(loaderClass, "loadClass", "(Ljava/lang/String;)Ljava/lang/Class;");
         env->DeleteLocalRef(loaderClass);
     }
-    if (!clearException(env) && gLoadClass)
-        gLoader = env->NewGlobalRef(loader);
+    if (!clearException(env) && gLoadClass) gLoader = env->NewGlobalRef(loader);
     env->DeleteLocalRef(loader);
 }
 
 jclass loadThroughKeptLoader(JNIEnv* env, std::string name) {
-    if (!gLoader)
-        return nullptr;
+    if (!gLoader) return nullptr;
     std::replace(name.begin(), name.end(), '/', '.');
     jstring javaName = env->NewStringUTF(name.c_str());
     if (!javaName) {
@@ -90,7 +80,7 @@ jclass loadThroughKeptLoader(JNIEnv* env, std::string name) {
     }
     auto cls = static_cast<jclass>(env->CallObjectMethod(gLoader, gLoadClass, javaName));
     env->DeleteLocalRef(javaName);
-    if (clearException(env))   // ClassNotFoundException
+    if (clearException(env))  // ClassNotFoundException
         return nullptr;
     return cls;
 }
@@ -98,9 +88,8 @@ jclass loadThroughKeptLoader(JNIEnv* env, std::string name) {
 // A local reference the caller deletes, or null (nothing pending) when there is
 // no such class.
 jclass findHostClass(JNIEnv* env) {
-    if (jclass cls = env->FindClass(gHostClass.c_str()))
-        return cls;
-    clearException(env);   // NoClassDefFoundError
+    if (jclass cls = env->FindClass(gHostClass.c_str())) return cls;
+    clearException(env);  // NoClassDefFoundError
     return loadThroughKeptLoader(env, gHostClass);
 }
 
@@ -109,21 +98,17 @@ jclass findHostClass(JNIEnv* env) {
 JavaVM* javaVM() { return gVm; }
 
 JNIEnv* currentEnv() {
-    if (!gVm)
-        return nullptr;
+    if (!gVm) return nullptr;
     JNIEnv* env = nullptr;
     jint status = gVm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6);
-    if (status == JNI_OK)
-        return env;
-    if (status != JNI_EDETACHED)
-        return nullptr;
+    if (status == JNI_OK) return env;
+    if (status != JNI_EDETACHED) return nullptr;
 #if defined(__ANDROID__)
     status = gVm->AttachCurrentThread(&env, nullptr);
 #else
     status = gVm->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr);
 #endif
-    if (status != JNI_OK)
-        return nullptr;
+    if (status != JNI_OK) return nullptr;
     tAttachment.attached = true;
     return env;
 }
@@ -133,8 +118,7 @@ const std::string& hostClass() { return gHostClass; }
 
 bool callHostStatic(const char* name) {
     JNIEnv* env = currentEnv();
-    if (!env)
-        return false;
+    if (!env) return false;
     jclass cls = findHostClass(env);
     if (!cls) {
         logDebug("host: no class %s; %s dropped", gHostClass.c_str(), name);
@@ -143,10 +127,9 @@ bool callHostStatic(const char* name) {
     jmethodID method = env->GetStaticMethodID(cls, name, "()V");
     if (method) {
         env->CallStaticVoidMethod(cls, method);
-        if (clearException(env))
-            logWarning("host: %s.%s threw an exception; ignored", gHostClass.c_str(), name);
+        if (clearException(env)) logWarning("host: %s.%s threw an exception; ignored", gHostClass.c_str(), name);
     } else {
-        clearException(env);   // NoSuchMethodError
+        clearException(env);  // NoSuchMethodError
         logDebug("host: no static %s()V in %s; dropped", name, gHostClass.c_str());
     }
     env->DeleteLocalRef(cls);
@@ -165,8 +148,7 @@ extern "C" {
 
 JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
     JNIEnv* env = nullptr;
-    if (vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6) != JNI_OK)
-        return JNI_ERR;
+    if (vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6) != JNI_OK) return JNI_ERR;
     yard::jni::gVm = vm;
     yard::jni::keepClassLoader(env);
     return JNI_VERSION_1_6;
@@ -188,7 +170,7 @@ JNIEXPORT void JNICALL Java_org_farmyard_app_FarmActivity_BannerAdLoaded(JNIEnv*
         return;
     }
     const char* text = env->GetStringUTFChars(loaded, nullptr);
-    if (!text)   // out of memory: the VM has an error pending for the caller
+    if (!text)  // out of memory: the VM has an error pending for the caller
         return;
     yard::onBannerAdLoaded(text);
     env->ReleaseStringUTFChars(loaded, text);

@@ -80,12 +80,9 @@ void DesktopHost::askToLeave(bool orElseQuit) {
         logInfo("host: a phone would ask whether to leave the game");
         return;
     }
-    if (!*yes)
-        return;
-    if (quit_)
-        quit_();
-    else
-        logInfo("host: the player chose to leave, but the player has no way to quit");
+    if (!*yes) return;
+    if (quit_) quit_();
+    else logInfo("host: the player chose to leave, but the player has no way to quit");
 }
 
 void DesktopHost::showExitDialog() {

@@ -12,9 +12,9 @@ namespace yard {
 class RecordingHost : public HostBridge {
 public:
     struct Call {
-        double t;           // game time of the request
-        std::string call;   // the host method's own name: "showFullAd", "moreApps",
-                            // "showExitDialog", "OpenKeyBackDialog", "ShowShareDailog"
+        double t;          // game time of the request
+        std::string call;  // the host method's own name: "showFullAd", "moreApps",
+                           // "showExitDialog", "OpenKeyBackDialog", "ShowShareDailog"
     };
 
     // Time source for the record (the director's game time); defaults to 0.
@@ -29,7 +29,10 @@ public:
     const std::vector<Call>& calls() const { return calls_; }
     // The file named by the latest share request; empty before the first.
     const std::string& sharedFile() const { return sharedFile_; }
-    void clear() { calls_.clear(); sharedFile_.clear(); }
+    void clear() {
+        calls_.clear();
+        sharedFile_.clear();
+    }
 
 private:
     void record(const char* call);

@@ -30,7 +30,9 @@ struct ActionTest : ::testing::Test {
         Director::shared().runWithScene(s);
     }
     void TearDown() override { Director::resetShared(); }
-    static void frames(int n) { for (int i = 0; i < n; ++i) Director::shared().step(kFrame); }
+    static void frames(int n) {
+        for (int i = 0; i < n; ++i) Director::shared().step(kFrame);
+    }
     static int frame() { return int(Director::shared().getFrameCount()); }
     Node* addNode() {
         Node* n = Node::create();
@@ -83,93 +85,167 @@ float normalisedAngle(float deg) { return float(std::remainder(double(deg), 360.
 // and runs leading instants; an action of d seconds then ends in frame 1 + d × 60.
 TEST_F(ActionTest, TimingTable) {
     enum Prop { X, Y, Scale, Opacity, Angle, Visible };
-    struct Probe { int frame; Prop prop; float want; };
+    struct Probe {
+        int frame;
+        Prop prop;
+        float want;
+    };
     struct Case {
         const char* what;
         std::function<void(Node*)> run;
-        int doneFrame;   // first frame after which the node runs nothing; 0: still running
+        int doneFrame;  // first frame after which the node runs nothing; 0: still running
         std::vector<Probe> probes;
     };
     const Case cases[] = {
-        {"move to in 1 s", [](Node* n) { n->runAction(MoveTo::create(1, {60, 30})); }, 61,
+        {"move to in 1 s",
+         [](Node* n) {
+             n->runAction(MoveTo::create(1, {60, 30}));
+         },
+         61,
          {{1, X, 0}, {31, X, 30}, {31, Y, 15}, {60, X, 59}, {61, X, 60}, {61, Y, 30}}},
         {"wait 0.05 s, then move in 2 s, ends at 2.05 s",
-         [](Node* n) { n->runAction(Sequence::create(DelayTime::create(0.05f), MoveBy::create(2, {200, 0}))); },
-         124, {{4, X, 0}, {64, X, 100}, {123, X, 200 - 100.0f / 60}, {124, X, 200}}},
+         [](Node* n) {
+             n->runAction(Sequence::create(DelayTime::create(0.05f), MoveBy::create(2, {200, 0})));
+         },
+         124,
+         {{4, X, 0}, {64, X, 100}, {123, X, 200 - 100.0f / 60}, {124, X, 200}}},
         {"instants of a sequence all run in its start frame",
          [](Node* n) {
              n->runAction(Sequence::create(Hide::create(), FadeTo::create(0, 254), ScaleTo::create(0, 0.5f),
                                            MoveBy::create(0, {5, 0})));
          },
-         1, {{1, Visible, 0}, {1, Opacity, 254}, {1, Scale, 0.5f}, {1, X, 5}}},
+         1,
+         {{1, Visible, 0}, {1, Opacity, 254}, {1, Scale, 0.5f}, {1, X, 5}}},
         {"a duration-0 fade alone acts in its start frame",
-         [](Node* n) { n->runAction(FadeTo::create(0, 254)); }, 1, {{1, Opacity, 254}}},
+         [](Node* n) { n->runAction(FadeTo::create(0, 254)); },
+         1,
+         {{1, Opacity, 254}}},
         {"instants after a wait run in the frame the wait ends",
-         [](Node* n) { n->runAction(Sequence::create(DelayTime::create(0.5f), FadeTo::create(0, 254), Hide::create())); },
-         31, {{30, Opacity, 255}, {30, Visible, 1}, {31, Opacity, 254}, {31, Visible, 0}}},
+         [](Node* n) {
+             n->runAction(Sequence::create(DelayTime::create(0.5f), FadeTo::create(0, 254), Hide::create()));
+         },
+         31,
+         {{30, Opacity, 255}, {30, Visible, 1}, {31, Opacity, 254}, {31, Visible, 0}}},
         {"leftover time carries into the next action",
-         [](Node* n) { n->runAction(Sequence::create(MoveBy::create(0.025f, {10, 0}), MoveBy::create(0.025f, {10, 0}))); },
-         4, {{2, X, 10 * 2 / 3.0f}, {3, X, 10 + 10 / 3.0f}, {4, X, 20}}},
+         [](Node* n) {
+             n->runAction(Sequence::create(MoveBy::create(0.025f, {10, 0}), MoveBy::create(0.025f, {10, 0})));
+         },
+         4,
+         {{2, X, 10 * 2 / 3.0f}, {3, X, 10 + 10 / 3.0f}, {4, X, 20}}},
         {"leftover time carries into the next round of a repeat",
-         [](Node* n) { n->runAction(Repeat::create(MoveBy::create(0.025f, {10, 0}), 4)); }, 7,
+         [](Node* n) {
+             n->runAction(Repeat::create(MoveBy::create(0.025f, {10, 0}), 4));
+         },
+         7,
          {{3, X, 10 + 10 / 3.0f}, {7, X, 40}}},
         {"and of a repeat forever",
-         [](Node* n) { n->runAction(RepeatForever::create(MoveBy::create(0.025f, {10, 0}))); }, 0,
+         [](Node* n) {
+             n->runAction(RepeatForever::create(MoveBy::create(0.025f, {10, 0})));
+         },
+         0,
          {{3, X, 10 + 10 / 3.0f}, {7, X, 40}, {61, X, 400}}},
         {"repeat 3 times",
-         [](Node* n) { n->runAction(Repeat::create(MoveBy::create(0.5f, {10, 0}), 3)); }, 91,
+         [](Node* n) {
+             n->runAction(Repeat::create(MoveBy::create(0.5f, {10, 0}), 3));
+         },
+         91,
          {{31, X, 10}, {46, X, 15}, {61, X, 20}, {91, X, 30}}},
         {"repeat forever pulses without drifting",
          [](Node* n) {
-             n->runAction(RepeatForever::create(Sequence::create(ScaleTo::create(0.2f, 0.8f), ScaleTo::create(0.2f, 1.0f))));
+             n->runAction(
+                 RepeatForever::create(Sequence::create(ScaleTo::create(0.2f, 0.8f), ScaleTo::create(0.2f, 1.0f))));
          },
-         0, {{1, Scale, 1}, {7, Scale, 0.9f}, {13, Scale, 0.8f}, {19, Scale, 0.9f}, {25, Scale, 1},
-             {601, Scale, 1}, {613, Scale, 0.8f}}},
+         0,
+         {{1, Scale, 1},
+          {7, Scale, 0.9f},
+          {13, Scale, 0.8f},
+          {19, Scale, 0.9f},
+          {25, Scale, 1},
+          {601, Scale, 1},
+          {613, Scale, 0.8f}}},
         {"spawn runs side by side for as long as the longest",
-         [](Node* n) { n->runAction(Spawn::create(MoveBy::create(1, {60, 0}), ScaleTo::create(0.5f, 2))); }, 61,
+         [](Node* n) {
+             n->runAction(Spawn::create(MoveBy::create(1, {60, 0}), ScaleTo::create(0.5f, 2)));
+         },
+         61,
          {{16, X, 15}, {16, Scale, 1.5f}, {31, Scale, 2}, {61, X, 60}}},
         {"a spawn's short sequence ends inside it",
          [](Node* n) {
-             n->runAction(Spawn::create(Sequence::create(DelayTime::create(0.25f), Hide::create()),
-                                        MoveBy::create(1, {60, 0})));
+             n->runAction(
+                 Spawn::create(Sequence::create(DelayTime::create(0.25f), Hide::create()), MoveBy::create(1, {60, 0})));
          },
-         61, {{15, Visible, 1}, {16, Visible, 0}, {61, X, 60}}},
+         61,
+         {{15, Visible, 1}, {16, Visible, 0}, {61, X, 60}}},
         {"rotate to goes the shorter way (350 to 10 through 0)",
-         [](Node* n) { n->setRotation(350); n->runAction(RotateTo::create(1, 10)); }, 61,
+         [](Node* n) {
+             n->setRotation(350);
+             n->runAction(RotateTo::create(1, 10));
+         },
+         61,
          {{16, Angle, -5}, {31, Angle, 0}, {61, Angle, 10}}},
         {"rotate to goes the shorter way (0 to 270 through -45)",
-         [](Node* n) { n->runAction(RotateTo::create(1, 270)); }, 61, {{31, Angle, -45}, {61, Angle, -90}}},
+         [](Node* n) { n->runAction(RotateTo::create(1, 270)); },
+         61,
+         {{31, Angle, -45}, {61, Angle, -90}}},
         {"rotate by adds to the angle",
-         [](Node* n) { n->setRotation(30); n->runAction(RotateBy::create(1, 90)); }, 61, {{31, Angle, 75}, {61, Angle, 120}}},
+         [](Node* n) {
+             n->setRotation(30);
+             n->runAction(RotateBy::create(1, 90));
+         },
+         61,
+         {{31, Angle, 75}, {61, Angle, 120}}},
         {"jump by rises and comes back to the ground between jumps",
-         [](Node* n) { n->runAction(JumpBy::create(1, {60, 0}, 40, 2)); }, 61,
+         [](Node* n) {
+             n->runAction(JumpBy::create(1, {60, 0}, 40, 2));
+         },
+         61,
          {{16, Y, 40}, {16, X, 15}, {31, Y, 0}, {46, Y, 40}, {61, Y, 0}, {61, X, 60}}},
         {"jump to lands on its point",
-         [](Node* n) { n->setPosition(10, 20); n->runAction(JumpTo::create(0.5f, {110, 20}, 50, 1)); }, 31,
+         [](Node* n) {
+             n->setPosition(10, 20);
+             n->runAction(JumpTo::create(0.5f, {110, 20}, 50, 1));
+         },
+         31,
          {{16, X, 60}, {16, Y, 70}, {31, X, 110}, {31, Y, 20}}},
         {"back-out easing overshoots, then settles",
-         [](Node* n) { n->setScale(0); n->runAction(EaseBackOut(ScaleTo::create(1, 1))); }, 61,
+         [](Node* n) {
+             n->setScale(0);
+             n->runAction(EaseBackOut(ScaleTo::create(1, 1)));
+         },
+         61,
          {{41, Scale, 1.0890f}, {61, Scale, 1}}},
         {"an eased sequence follows the eased clock",
          [](Node* n) {
              n->runAction(EaseAction::create(
                  Sequence::create(MoveBy::create(0.5f, {10, 0}), MoveBy::create(0.5f, {0, 10})), Ease::In, 2));
          },
-         61, {{31, X, 5}, {31, Y, 0}, {61, X, 10}, {61, Y, 10}}},
+         61,
+         {{31, X, 5}, {31, Y, 0}, {61, X, 10}, {61, Y, 10}}},
         {"an easing inside a sequence keeps the sequence's timing",
          [](Node* n) {
-             n->runAction(Sequence::create(DelayTime::create(0.5f), EaseAction::create(MoveBy::create(0.5f, {100, 0}), Ease::In, 2)));
+             n->runAction(Sequence::create(DelayTime::create(0.5f),
+                                           EaseAction::create(MoveBy::create(0.5f, {100, 0}), Ease::In, 2)));
          },
-         61, {{31, X, 0}, {46, X, 25}, {61, X, 100}}},
-        {"fade to", [](Node* n) { n->runAction(FadeTo::create(1, 55)); }, 61, {{16, Opacity, 205}, {31, Opacity, 155}, {61, Opacity, 55}}},
+         61,
+         {{31, X, 0}, {46, X, 25}, {61, X, 100}}},
+        {"fade to",
+         [](Node* n) { n->runAction(FadeTo::create(1, 55)); },
+         61,
+         {{16, Opacity, 205}, {31, Opacity, 155}, {61, Opacity, 55}}},
         {"scale by multiplies",
-         [](Node* n) { n->setScale(2); n->runAction(ScaleBy::create(0.5f, 1.5f)); }, 31, {{16, Scale, 2.5f}, {31, Scale, 3}}},
+         [](Node* n) {
+             n->setScale(2);
+             n->runAction(ScaleBy::create(0.5f, 1.5f));
+         },
+         31,
+         {{16, Scale, 2.5f}, {31, Scale, 3}}},
         {"two moves on one node add up",
          [](Node* n) {
              n->runAction(MoveBy::create(1, {60, 0}));
              n->runAction(MoveBy::create(0.5f, {0, 30}));
          },
-         61, {{31, X, 30}, {31, Y, 30}, {61, X, 60}, {61, Y, 30}}},
+         61,
+         {{31, X, 30}, {31, Y, 30}, {61, X, 60}, {61, Y, 30}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -217,7 +293,7 @@ TEST_F(ActionTest, EndsOnTimeAtAnyFrameRate) {
 // "To" actions land exactly on their value, whatever the rounding on the way.
 TEST_F(ActionTest, ToActionsLandExactly) {
     Node* n = addNode();
-    n->setPosition(893.83f, -1072.23f);   // plain to - from misses these by a rounding step
+    n->setPosition(893.83f, -1072.23f);  // plain to - from misses these by a rounding step
     n->setScale(0.1f);
     n->setRotation(725.3f);
     n->runAction(MoveTo::create(2, {-691.14f, 369.15f}));
@@ -237,11 +313,14 @@ TEST_F(ActionTest, AnActionStartsInTheFrameItIsRun) {
     Node* byCallback = addNode();
     std::vector<std::pair<std::string, int>> ends;
     auto move = [&](const char* who) {
-        return Sequence::create(MoveBy::create(1, {60, 0}), CallFunc::create([&ends, who] { ends.push_back({who, frame()}); }));
+        return Sequence::create(MoveBy::create(1, {60, 0}), CallFunc::create([&ends, who] {
+                                    ends.push_back({who, frame()});
+                                }));
     };
     bySetup->runAction(move("setup"));
     byTimer->scheduleOnce([&](float) { byTimer->runAction(move("timer")); }, 0.5f, "go");
-    layer->runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([&] { byCallback->runAction(move("callback")); })));
+    layer->runAction(
+        Sequence::create(DelayTime::create(0.5f), CallFunc::create([&] { byCallback->runAction(move("callback")); })));
     frames(120);
     EXPECT_EQ(ends, (std::vector<std::pair<std::string, int>>{{"setup", 61}, {"timer", 91}, {"callback", 91}}));
 }
@@ -276,7 +355,10 @@ TEST_F(ActionTest, CallbackMayStopItsNodeAndStartAnew) {
 }
 
 TEST_F(ActionTest, CallbackMayRemoveAndFreeTheNode) {
-    struct Case { const char* what; std::function<Action*(Node*)> make; };
+    struct Case {
+        const char* what;
+        std::function<Action*(Node*)> make;
+    };
     const Case cases[] = {
         {"call func removes the node",
          [](Node* n) {
@@ -423,9 +505,9 @@ TEST_F(ActionTest, CountsTagsAndStops) {
 TEST_F(ActionTest, StopIsCalledOnceOnEveryPath) {
     struct Case {
         const char* what;
-        std::function<void(Node*, Action*)> run;   // runs something that contains the probe
+        std::function<void(Node*, Action*)> run;  // runs something that contains the probe
         int frames;
-        std::function<void(Node*)> after;          // then this
+        std::function<void(Node*)> after;  // then this
         int starts;
     };
     const Case cases[] = {
@@ -436,20 +518,17 @@ TEST_F(ActionTest, StopIsCalledOnceOnEveryPath) {
          [](Node* n, Action* p) { n->runAction(Spawn::create(p, DelayTime::create(0.3f))); }, 30, nullptr, 1},
         {"stopped by a sibling's callback inside a spawn",
          [](Node* n, Action* p) {
-             n->runAction(Spawn::create(p, Sequence::create(DelayTime::create(0.05f), CallFunc::create([n] { n->stopAllActions(); }))));
+             n->runAction(Spawn::create(
+                 p, Sequence::create(DelayTime::create(0.05f), CallFunc::create([n] { n->stopAllActions(); }))));
          },
          10, nullptr, 1},
         {"repeated three times", [](Node* n, Action* p) { n->runAction(Repeat::create(p, 3)); }, 40, nullptr, 3},
-        {"repeated forever, node removed",
-         [](Node* n, Action* p) { n->runAction(RepeatForever::create(p)); }, 20,
+        {"repeated forever, node removed", [](Node* n, Action* p) { n->runAction(RepeatForever::create(p)); }, 20,
          [](Node* n) { n->removeFromParent(); }, 4},
-        {"eased, stopped from outside",
-         [](Node* n, Action* p) { n->runAction(EaseAction::create(p, Ease::SineOut)); }, 5,
-         [](Node* n) { n->stopAllActions(); }, 1},
+        {"eased, stopped from outside", [](Node* n, Action* p) { n->runAction(EaseAction::create(p, Ease::SineOut)); },
+         5, [](Node* n) { n->stopAllActions(); }, 1},
         {"in a sequence whose callback stops it before the probe's turn",
-         [](Node* n, Action* p) {
-             n->runAction(Sequence::create(CallFunc::create([n] { n->stopAllActions(); }), p));
-         },
+         [](Node* n, Action* p) { n->runAction(Sequence::create(CallFunc::create([n] { n->stopAllActions(); }), p)); },
          5, nullptr, 0},
         {"scene destroyed", [](Node* n, Action* p) { n->runAction(p); }, 5, [](Node*) { Director::resetShared(); }, 1},
     };
@@ -468,18 +547,25 @@ TEST_F(ActionTest, StopIsCalledOnceOnEveryPath) {
 }
 
 TEST_F(ActionTest, EasingsStartAtZeroAndEndAtOne) {
-    const Ease all[] = {Ease::Linear,   Ease::In,        Ease::Out,       Ease::InOut,        Ease::SineIn,
-                        Ease::SineOut,  Ease::SineInOut, Ease::BackIn,    Ease::BackOut,      Ease::BackInOut,
+    const Ease all[] = {Ease::Linear,   Ease::In,        Ease::Out,        Ease::InOut,         Ease::SineIn,
+                        Ease::SineOut,  Ease::SineInOut, Ease::BackIn,     Ease::BackOut,       Ease::BackInOut,
                         Ease::BounceIn, Ease::BounceOut, Ease::ElasticOut, Ease::ExponentialIn, Ease::ExponentialOut};
     for (Ease e : all) {
         EXPECT_NEAR(easeValue(e, 0), 0, 1e-6) << int(e);
         EXPECT_NEAR(easeValue(e, 1), 1, 1e-6) << int(e);
     }
-    struct Spot { Ease e; float t, rate, want; };
+    struct Spot {
+        Ease e;
+        float t, rate, want;
+    };
     const Spot spots[] = {
-        {Ease::In, 0.5f, 2, 0.25f},         {Ease::Out, 0.25f, 2, 0.5f},      {Ease::InOut, 0.25f, 2, 0.125f},
-        {Ease::InOut, 0.75f, 2, 0.875f},    {Ease::SineOut, 0.5f, 2, std::sqrt(0.5f)},
-        {Ease::BackOut, 2 / 3.0f, 2, 1.0890f}, {Ease::BackIn, 1 / 3.0f, 2, -0.0890f},
+        {Ease::In, 0.5f, 2, 0.25f},
+        {Ease::Out, 0.25f, 2, 0.5f},
+        {Ease::InOut, 0.25f, 2, 0.125f},
+        {Ease::InOut, 0.75f, 2, 0.875f},
+        {Ease::SineOut, 0.5f, 2, std::sqrt(0.5f)},
+        {Ease::BackOut, 2 / 3.0f, 2, 1.0890f},
+        {Ease::BackIn, 1 / 3.0f, 2, -0.0890f},
         {Ease::BounceOut, 0.5f, 2, 0.765625f},
     };
     for (const Spot& s : spots) EXPECT_NEAR(easeValue(s.e, s.t, s.rate), s.want, 1e-4) << int(s.e) << " at " << s.t;

@@ -45,7 +45,7 @@ TEST(RecordingAudio, LogsEveryCallAtTheClockTime) {
     t = 1.25;
     unsigned eat = audio.playEffect("eat1.mp3", true, 1, 0, 1);
     audio.stopEffect(tap);
-    audio.stopEffect(999);                  // unknown: nothing happens, but it is a call
+    audio.stopEffect(999);  // unknown: nothing happens, but it is a call
     t = 2;
     audio.pauseAllEffects();
     audio.resumeAllEffects();
@@ -58,7 +58,14 @@ TEST(RecordingAudio, LogsEveryCallAtTheClockTime) {
     EXPECT_NE(tap, 0u);
     EXPECT_NE(eat, 0u);
     EXPECT_NE(tap, eat);
-    struct Expected { double t; const char* op; const char* file; unsigned id; bool loop; float value; };
+    struct Expected {
+        double t;
+        const char* op;
+        const char* file;
+        unsigned id;
+        bool loop;
+        float value;
+    };
     const Expected expected[] = {
         {0, "music", "gentle-moments.mp3", 0, true, 0},
         {0.5, "musicVolume", "", 0, false, 0.3f},
@@ -92,7 +99,7 @@ TEST(RecordingAudio, LogsEveryCallAtTheClockTime) {
 TEST(RecordingAudio, MusicState) {
     RecordingAudio audio;
     audio.pauseBackgroundMusic();
-    EXPECT_FALSE(audio.music().paused);        // nothing to pause
+    EXPECT_FALSE(audio.music().paused);  // nothing to pause
     audio.playBackgroundMusic("a.mp3", true);
     EXPECT_TRUE(audio.isBackgroundMusicPlaying());
     audio.pauseBackgroundMusic();
@@ -100,7 +107,7 @@ TEST(RecordingAudio, MusicState) {
     EXPECT_TRUE(audio.music().paused);
     audio.resumeBackgroundMusic();
     EXPECT_TRUE(audio.isBackgroundMusicPlaying());
-    audio.setBackgroundMusicVolume(0);         // muted music keeps playing
+    audio.setBackgroundMusicVolume(0);  // muted music keeps playing
     EXPECT_TRUE(audio.isBackgroundMusicPlaying());
     audio.stopBackgroundMusic();
     EXPECT_FALSE(audio.isBackgroundMusicPlaying());
@@ -108,7 +115,9 @@ TEST(RecordingAudio, MusicState) {
 }
 
 TEST(RecordingAudio, VolumesClampToZeroOne) {
-    struct Case { float in, out; };
+    struct Case {
+        float in, out;
+    };
     const Case cases[] = {{-0.5f, 0}, {0, 0}, {0.3f, 0.3f}, {1, 1}, {1.7f, 1}, {NAN, 0}};
     for (const Case& c : cases) {
         RecordingAudio audio;

@@ -66,19 +66,23 @@ void drawScene(Renderer& r, const Pictures& p, float x, float back = 0) {
     // A large turned picture: a few damaged rows of it are walked as in the whole.
     r.drawTexture(*p.huge, Rect(0, 0, 200, 150), Rect(0, 0, 200, 150), turned(8, 0.93f, -12 + back, -9), white,
                   BlendFunc::normal());
-    r.drawTexture(*p.big, Rect(0, 0, 60, 50), Rect(0, 0, 60, 50), turned(33, 1.7f, 60, 5),
-                  Color4B(255, 200, 150, 210), BlendFunc::normal());
-    r.drawTexture(*p.big, Rect(5, 5, 40, 30), Rect(0, 0, 40, 30), turned(0, 1.37f, 3, 40), white,
-                  BlendFunc::normal(), true);
-    r.drawTexture(*p.soft, Rect(0, 0, 20, 20), Rect(0, 0, 20, 20), turned(-50, 2.1f, 40, 60), Color4B(90, 255, 255, 255),
-                  BlendFunc::additive());
-    r.drawTexture(*p.soft, Rect(0, 0, 20, 20), Rect(0, 0, 20, 20), turned(71, 1.4f, 110, 30), white, BlendFunc::erase());
-    const Vertex mesh[6] = {{{10, 10}, {0, 0}, {255, 180, 180, 230}}, {{70, 20}, {59, 0}, {255, 180, 180, 230}},
-                            {{30, 70}, {0, 49}, {255, 180, 180, 230}}, {{70, 20}, {59, 0}, white},
-                            {{95, 85}, {59, 49}, white}, {{30, 70}, {0, 49}, white}};
+    r.drawTexture(*p.big, Rect(0, 0, 60, 50), Rect(0, 0, 60, 50), turned(33, 1.7f, 60, 5), Color4B(255, 200, 150, 210),
+                  BlendFunc::normal());
+    r.drawTexture(*p.big, Rect(5, 5, 40, 30), Rect(0, 0, 40, 30), turned(0, 1.37f, 3, 40), white, BlendFunc::normal(),
+                  true);
+    r.drawTexture(*p.soft, Rect(0, 0, 20, 20), Rect(0, 0, 20, 20), turned(-50, 2.1f, 40, 60),
+                  Color4B(90, 255, 255, 255), BlendFunc::additive());
+    r.drawTexture(*p.soft, Rect(0, 0, 20, 20), Rect(0, 0, 20, 20), turned(71, 1.4f, 110, 30), white,
+                  BlendFunc::erase());
+    const Vertex mesh[6] = {{{10, 10}, {0, 0}, {255, 180, 180, 230}},
+                            {{70, 20}, {59, 0}, {255, 180, 180, 230}},
+                            {{30, 70}, {0, 49}, {255, 180, 180, 230}},
+                            {{70, 20}, {59, 0}, white},
+                            {{95, 85}, {59, 49}, white},
+                            {{30, 70}, {0, 49}, white}};
     r.drawTriangles(p.big.get(), mesh, 6, BlendFunc::normal());
-    const Vertex flat[3] = {{{80, 90}, {}, {30, 200, 60, 140}}, {{150, 70}, {}, {30, 200, 60, 140}},
-                            {{120, 115}, {}, {30, 200, 60, 140}}};
+    const Vertex flat[3] = {
+        {{80, 90}, {}, {30, 200, 60, 140}}, {{150, 70}, {}, {30, 200, 60, 140}}, {{120, 115}, {}, {30, 200, 60, 140}}};
     r.drawTriangles(nullptr, flat, 3, BlendFunc::normal());
     r.fillRect(Rect(0, 0, 30, 14), turned(17, 1, 100, 80), Color4B(250, 250, 0, 120), BlendFunc::normal());
     r.drawSurface(p.target, Rect(0, 0, 24, 24), Rect(0, 0, 24, 24), turned(-23, 1.6f, 15, 75), white,
@@ -115,7 +119,7 @@ bool covers(const std::vector<PixelRect>& rects, int x, int y) {
 
 TEST(DamageRedraw, aSpriteCrossingEveryKindOfDrawGivesTheBytesOfAFullRedraw) {
     Frames f;
-    EXPECT_EQ(f.draw(-20), std::vector<PixelRect>({{0, 0, kW, kH}}));   // the first frame: all
+    EXPECT_EQ(f.draw(-20), std::vector<PixelRect>({{0, 0, kW, kH}}));  // the first frame: all
     for (float x = -16.3f; x < kW + 10; x += 3.7f) {
         std::vector<PixelRect> damage = f.draw(x);
         if (x > 0 && x < kW) {
@@ -136,8 +140,8 @@ TEST(DamageRedraw, theBackdropFollowsItsOwnChangesAndTheBackground) {
         Color4B background;
     };
     const Color4B dark(20, 30, 40, 255), light(200, 180, 90, 255);
-    const std::vector<Step> steps = {{30, 0.4f, dark},  {30, 1.7f, dark},   {30, 1.7f, dark}, {64, 2.2f, dark},
-                                     {70, 9.0f, dark},  {70, 9.0f, light},  {75, 9.0f, light}, {75, -3.5f, light},
+    const std::vector<Step> steps = {{30, 0.4f, dark},  {30, 1.7f, dark},  {30, 1.7f, dark},  {64, 2.2f, dark},
+                                     {70, 9.0f, dark},  {70, 9.0f, light}, {75, 9.0f, light}, {75, -3.5f, light},
                                      {75, -3.5f, dark}, {140, -3.5f, dark}};
     for (const Step& s : steps) {
         f.background = s.background;
@@ -185,12 +189,10 @@ TEST(DamageList, commonEntriesInOrderAreNotDamaged) {
     struct Case {
         const char* what;
         std::vector<int> before, after;
-        std::vector<int> damagedAt;   // x / 10 of each damaged box
+        std::vector<int> damagedAt;  // x / 10 of each damaged box
     } cases[] = {
-        {"the same", {1, 2, 3, 4}, {1, 2, 3, 4}, {}},
-        {"one added in the middle", {1, 2, 3, 4}, {1, 2, 7, 3, 4}, {7}},
-        {"one removed", {1, 2, 3, 4}, {1, 3, 4}, {2}},
-        {"one moved in draw order", {1, 2, 3, 4}, {1, 3, 4, 2}, {2, 2}},
+        {"the same", {1, 2, 3, 4}, {1, 2, 3, 4}, {}},  {"one added in the middle", {1, 2, 3, 4}, {1, 2, 7, 3, 4}, {7}},
+        {"one removed", {1, 2, 3, 4}, {1, 3, 4}, {2}}, {"one moved in draw order", {1, 2, 3, 4}, {1, 3, 4, 2}, {2, 2}},
         {"all new", {1, 2}, {5, 6}, {1, 2, 5, 6}},
     };
     for (const Case& c : cases) {
@@ -228,10 +230,13 @@ TEST(DamageList, aChangeBehindACommonOpaqueDrawIsNotDamage) {
         {"moved, both places hidden", {{1, small, {}}, {9, wide, wide}}, {{1, moved, {}}, {9, wide, wide}}, 0},
         {"partly hidden", {{1, small, {}}, {9, wide, top}}, {{2, small, {}}, {9, wide, top}}, 2 * 20 * 5},
         {"cover drawn first", {{9, wide, wide}, {1, small, {}}}, {{9, wide, wide}, {2, small, {}}}, 2 * 20 * 20},
-        {"the cover changed", {{1, small, {}}, {9, wide, wide}}, {{2, small, {}}, {8, wide, wide}},
+        {"the cover changed",
+         {{1, small, {}}, {9, wide, wide}},
+         {{2, small, {}}, {8, wide, wide}},
          2 * 20 * 20 + 2 * 100 * 100},
     };
-    for (const Case& c : cases) EXPECT_EQ(totalArea(changedBoxes(list(c.before), list(c.after))), c.damagedArea) << c.what;
+    for (const Case& c : cases)
+        EXPECT_EQ(totalArea(changedBoxes(list(c.before), list(c.after))), c.damagedArea) << c.what;
 }
 
 TEST(DamageList, entriesDifferByAnyByte) {
@@ -292,9 +297,9 @@ TEST(DamageUpload, onlyTheDamagedRectanglesReachTheWindowsBuffer) {
     constexpr int w = 12, h = 9;
     std::vector<uint8_t> frame(size_t(w) * h * 4);
     for (size_t i = 0; i < frame.size(); ++i) frame[i] = uint8_t(i * 7 + 1);
-    const size_t stride = w * 4 + 16;   // a window buffer's rows may be longer
+    const size_t stride = w * 4 + 16;  // a window buffer's rows may be longer
     std::vector<uint8_t> window(stride * h, 0);
-    const std::vector<PixelRect> damage{{2, 1, 3, 2}, {10, 7, 5, 5}};   // the second runs off the picture
+    const std::vector<PixelRect> damage{{2, 1, 3, 2}, {10, 7, 5, 5}};  // the second runs off the picture
     for (const PixelRect& r : damage) copyRect(frame.data(), w, h, r, window.data(), stride);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -317,7 +322,9 @@ struct DirectorDamage : ::testing::Test {
         Director::shared().setDamageTracking(true);
     }
     void TearDown() override { Director::resetShared(); }
-    static void frames(int n) { for (int i = 0; i < n; ++i) Director::shared().step(1.0 / 60); }
+    static void frames(int n) {
+        for (int i = 0; i < n; ++i) Director::shared().step(1.0 / 60);
+    }
     static Scene* sceneWith(Sprite** sprite) {
         Scene* s = Scene::create();
         Layer* l = Layer::create();

@@ -20,7 +20,6 @@
 #include <thread>
 #include <vector>
 
-#include "support/pictures.h"
 #include "base/Log.h"
 #include "base/Random.h"
 #include "io/FileUtils.h"
@@ -32,6 +31,7 @@
 #include "scene/Layer.h"
 #include "scene/Node.h"
 #include "scene/Sprite.h"
+#include "support/pictures.h"
 
 using namespace yard;
 
@@ -100,7 +100,7 @@ struct PoolTest : ::testing::Test {
             held.push_back(job);
             pool.submit(job);
         };
-        one();   // starts the workers
+        one();  // starts the workers
         while (int(held.size()) < pool.workerCount()) one();
         EXPECT_TRUE(eventually([&] { return started.load() == pool.workerCount(); }));
         return held;
@@ -116,7 +116,7 @@ TEST_F(PoolTest, AJobNoWorkerHasStartedIsRunByItsWaiterAndAStartedOneIsWaitedFor
     auto mine = std::make_shared<Counted>();
     pool.submit(mine);
     EXPECT_FALSE(mine->isDone());
-    mine->finish();   // every worker is busy: done here, without waiting for them
+    mine->finish();  // every worker is busy: done here, without waiting for them
     EXPECT_TRUE(mine->isDone());
     EXPECT_EQ(mine->runs.load(), 1);
     EXPECT_EQ(mine->ranOn, std::this_thread::get_id());
@@ -153,7 +153,7 @@ TEST_F(PoolTest, EveryJobRunsOnceWhoeverGetsToItFirst) {
         pool.submit(jobs.back());
     }
     int here = 0;
-    for (auto it = jobs.rbegin(); it != jobs.rend(); ++it) {   // the waiter races the workers
+    for (auto it = jobs.rbegin(); it != jobs.rend(); ++it) {  // the waiter races the workers
         (*it)->finish();
         here += (*it)->ranOn == std::this_thread::get_id();
     }
@@ -180,7 +180,6 @@ Image noise(int w, int h, uint32_t seed) {
     }
     return img;
 }
-
 
 // The decode fills the room set aside for it (by the thread that asked, so the big
 // block stays with that thread's allocator), and bad data leaves nothing behind.
@@ -255,7 +254,7 @@ TEST_F(PictureTest, BadHeaderIsRefusedAtOnceBadDataGivesAClearPictureOfItsSize) 
     struct Case {
         const char* name;
         std::string bytes;
-        bool refused;   // nullptr and the warning at once; else a clear 40 x 30 picture
+        bool refused;  // nullptr and the warning at once; else a clear 40 x 30 picture
     };
     std::string scrambled = good;
     for (size_t i = good.size() / 2; i < good.size() / 2 + 16; ++i) scrambled[i] = char(~scrambled[i]);
@@ -265,7 +264,7 @@ TEST_F(PictureTest, BadHeaderIsRefusedAtOnceBadDataGivesAClearPictureOfItsSize) 
         {"cut-in-signature.png", good.substr(0, 5), true},
         {"cut-in-header.png", good.substr(0, 24), true},
         {"header-checksum.png", badChecksum, true},
-        {"too-wide.png", withHeaderByte(good, 1, 0x30), true},   // 12 328 pixels wide
+        {"too-wide.png", withHeaderByte(good, 1, 0x30), true},  // 12 328 pixels wide
         {"zero-high.png", withHeaderByte(withHeaderByte(good, 6, 0), 7, 0), true},
         {"colour-type-5.png", withHeaderByte(good, 9, 5), true},
         {"depth-3.png", withHeaderByte(good, 8, 3), true},
@@ -293,7 +292,7 @@ TEST_F(PictureTest, BadHeaderIsRefusedAtOnceBadDataGivesAClearPictureOfItsSize) 
             EXPECT_TRUE(tex->pixman());
         }
         EXPECT_NE(warnings[0].find(c.name), std::string::npos) << warnings[0];
-        EXPECT_EQ(cache.load(c.name), tex);   // the same answer, no second warning
+        EXPECT_EQ(cache.load(c.name), tex);  // the same answer, no second warning
         cache.settle();
         EXPECT_EQ(warnings.size(), 1u);
     }
@@ -305,7 +304,7 @@ TEST_F(PictureTest, BadHeaderIsRefusedAtOnceBadDataGivesAClearPictureOfItsSize) 
     ASSERT_TRUE(again);
     EXPECT_EQ(cache.decodedCount(), before + 1);
     warnings.clear();
-    EXPECT_EQ(again->alphaAt(20, 15), 0);   // finishes the decode
+    EXPECT_EQ(again->alphaAt(20, 15), 0);  // finishes the decode
     cache.settle();
     EXPECT_TRUE(warnings.empty());
 
@@ -331,7 +330,7 @@ TEST_F(PictureTest, AStepEndsWithItsPicturesDecodedAndItsWarningsGiven) {
     layer->addChild(Sprite::create("broken.png"));
     for (int i = 0; i < 6; ++i) {
         Sprite* s = Sprite::create("extra" + std::to_string(i) + ".png");
-        s->setVisible(false);   // never drawn: finished by the step's end all the same
+        s->setVisible(false);  // never drawn: finished by the step's end all the same
         layer->addChild(s);
     }
     EXPECT_GT(cache.pendingCount(), 0u);
@@ -360,7 +359,7 @@ TEST_F(PictureTest, TexturesDroppedWhileDecodingOrWaitingAreSafe) {
         ASSERT_TRUE(tex);
         if (i % 2) std::this_thread::sleep_for(std::chrono::milliseconds(i));
         tex.reset();
-        cache.clear();   // the cache's own reference and the pending one go too
+        cache.clear();  // the cache's own reference and the pending one go too
     }
 
     // Dropped while still queued behind busy workers: the decode is given up.
@@ -411,7 +410,7 @@ TEST_F(PictureTest, ForkWithBusyWorkersLeavesAChildThatLoadsAndDraws) {
         d.runWithScene(scene);
         d.step(1.0 / 60);
         if (!code && d.frame().pixel(200, 200) != Color4B(255, 0, 0, 255)) code = 12;
-        if (!code && pool.workerLimit() > 0 && pool.workerCount() == 0) code = 13;   // new workers started
+        if (!code && pool.workerLimit() > 0 && pool.workerCount() == 0) code = 13;  // new workers started
         for (auto& job : busy) job->finish();
         for (auto& job : busy)
             if (!code && job->runs.load() != 1) code = 14;

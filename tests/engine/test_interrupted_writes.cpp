@@ -37,8 +37,8 @@ struct ChildState {
 };
 
 struct Tally {
-    int midWrite = 0;        // kills that landed inside a write
-    long writes = 0;         // writes the children finished in all
+    int midWrite = 0;  // kills that landed inside a write
+    long writes = 0;   // writes the children finished in all
     int sawFirst = 0, sawSecond = 0;
     double longestDelayMs = 0;
 };
@@ -49,7 +49,7 @@ struct Tally {
 // child's first write, spread over two and a half writes as long as they take
 // here: a first child is timed over four writes.
 Tally killWhileWriting(const std::function<void(long)>& write, const std::function<int()>& check) {
-    write(2);   // the first content
+    write(2);  // the first content
     auto* state = static_cast<ChildState*>(
         ::mmap(nullptr, sizeof(ChildState), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
     EXPECT_NE(state, MAP_FAILED);
@@ -83,20 +83,21 @@ Tally killWhileWriting(const std::function<void(long)>& write, const std::functi
     if (timed < 0) return tally;
     while (state->written < 4 && std::chrono::steady_clock::now() - t0 < std::chrono::seconds(10))
         std::this_thread::sleep_for(std::chrono::microseconds(100));
-    const auto longestDelay =
-        std::chrono::duration_cast<std::chrono::microseconds>((std::chrono::steady_clock::now() - t0) * 2.5 / 4);
+    const auto longestDelay = std::chrono::duration_cast<std::chrono::microseconds>(
+        (std::chrono::steady_clock::now() - t0) * 2.5 / 4);
     stop(timed);
     write(2);
     tally.longestDelayMs = double(longestDelay.count()) / 1000;
 
-    std::mt19937 random(20);   // fixed: the same spread of delays on every run
+    std::mt19937 random(20);  // fixed: the same spread of delays on every run
     std::uniform_int_distribution<long> delay(0, longestDelay.count());
     for (int kill = 0; kill < kKills && !testing::Test::HasFailure(); ++kill) {
         pid_t child = startChild();
         if (child < 0) break;
         // The delay counts from the child's first write: a fork takes its own while.
         const auto forked = std::chrono::steady_clock::now();
-        while (!state->writing && !state->written && std::chrono::steady_clock::now() - forked < std::chrono::seconds(5))
+        while (!state->writing && !state->written &&
+               std::chrono::steady_clock::now() - forked < std::chrono::seconds(5))
             std::this_thread::yield();
         std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
         stop(child);
@@ -118,9 +119,10 @@ void expectMeaningful(const Tally& t, const char* what) {
     EXPECT_GT(t.midWrite, kKills / 2) << what;
     EXPECT_GT(t.sawFirst, 0) << what;
     EXPECT_GT(t.sawSecond, 0) << what;
-    std::printf("%s: %d kills, %d inside a write, %ld writes finished, old/new content %d/%d, "
-                "kills up to %.1f ms after the start\n",
-                what, kKills, t.midWrite, t.writes, t.sawFirst, t.sawSecond, t.longestDelayMs);
+    std::printf(
+        "%s: %d kills, %d inside a write, %ld writes finished, old/new content %d/%d, "
+        "kills up to %.1f ms after the start\n",
+        what, kKills, t.midWrite, t.writes, t.sawFirst, t.sawSecond, t.longestDelayMs);
 }
 
 void fillStore(KeyValueStore& s, bool second) {

@@ -25,27 +25,29 @@ using test::writeFile;
 // ---- names and search
 
 TEST(FileUtilsNames, SafeRelativeNames) {
-    struct Case { const char* name; bool safe; };
+    struct Case {
+        const char* name;
+        bool safe;
+    };
     const Case cases[] = {
         {"cow.png", true},
         {"./cow.png", true},
-        {"cow/page 1.png", true},          // spaces are ordinary characters
+        {"cow/page 1.png", true},  // spaces are ordinary characters
         {"a//b.png", true},
-        {"..cow.png", true},               // dots inside a name are no component
+        {"..cow.png", true},  // dots inside a name are no component
         {"", false},
         {"/etc/passwd", false},
         {"..", false},
         {"../cow.png", false},
         {"a/../b.png", false},
         {"a/..", false},
-        {"..\\cow.png", false},            // a separator on other systems
+        {"..\\cow.png", false},  // a separator on other systems
         {"a\\b.png", false},
         {"C:/cow.png", false},
-        {"cow/", false},                   // names a folder, not a file
+        {"cow/", false},  // names a folder, not a file
         {".", false},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(FileUtils::isSafeRelativeName(c.name), c.safe) << '"' << c.name << '"';
+    for (const Case& c : cases) EXPECT_EQ(FileUtils::isSafeRelativeName(c.name), c.safe) << '"' << c.name << '"';
     EXPECT_FALSE(FileUtils::isSafeRelativeName(std::string("cow.png\0../x", 12)));
 }
 
@@ -87,30 +89,33 @@ TEST(FileUtilsSearch, ResolveRelativeStaysInsideTheRoots) {
     files.setAssetRoot(pack);
     const std::string atlas = pack + "/cow/cow.atlas";
 
-    struct Case { std::string containing, name, expected; };
+    struct Case {
+        std::string containing, name, expected;
+    };
     const Case cases[] = {
         {atlas, "cow.png", pack + "/cow/cow.png"},
         {atlas, "./cow.png", pack + "/cow/cow.png"},
         {atlas, "sub dir/with space.png", pack + "/cow/sub dir/with space.png"},
-        {"cow/cow.atlas", "cow.png", pack + "/cow/cow.png"},    // the containing file by its game name
+        {"cow/cow.atlas", "cow.png", pack + "/cow/cow.png"},  // the containing file by its game name
         {atlas, "missing.png", ""},
-        {atlas, "../top.png", ""},                              // inside the pack, yet refused
+        {atlas, "../top.png", ""},  // inside the pack, yet refused
         {atlas, "sub dir/../cow.png", ""},
         {atlas, "..\\top.png", ""},
         {atlas, outside + "/secret.png", ""},
-        {atlas, "escape.png", ""},                              // a link that leads out
-        {outside + "/other.atlas", "secret.png", ""},           // an asset outside every root
+        {atlas, "escape.png", ""},                     // a link that leads out
+        {outside + "/other.atlas", "secret.png", ""},  // an asset outside every root
         {"../outside/other.atlas", "secret.png", ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(files.resolveRelative(c.containing, c.name), c.expected)
-            << c.containing << " names " << c.name;
+        EXPECT_EQ(files.resolveRelative(c.containing, c.name), c.expected) << c.containing << " names " << c.name;
 }
 
 TEST(FileUtilsWritable, DefaultFolderIsCreatedWithItsParents) {
     TempDir tmp;
     struct SavedEnv {
-        std::string name; bool had; std::string value;
+        std::string name;
+        bool had;
+        std::string value;
         explicit SavedEnv(const char* n) : name(n), had(getenv(n) != nullptr), value(had ? getenv(n) : "") {}
         ~SavedEnv() { had ? setenv(name.c_str(), value.c_str(), 1) : unsetenv(name.c_str()); }
     } xdg("XDG_DATA_HOME"), home("HOME");
@@ -187,7 +192,8 @@ TEST(FileUtilsAtomicWrite, FailureKeepsTheOldFileAndRemovesTheTemporary) {
     }
     if (geteuid() != 0) {
         SCOPED_TRACE("the folder is read-only");
-        std::filesystem::permissions(tmp.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        std::filesystem::permissions(tmp.path(),
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
         LogCapture log;
         EXPECT_FALSE(files.writeFileAtomic(target, "new"));
         std::filesystem::permissions(tmp.path(), std::filesystem::perms::owner_all);
@@ -212,7 +218,7 @@ protected:
 
 TEST_F(KeyValueStoreTest, RoundTripKeepsEveryValueAndItsType) {
     const std::map<std::string, KeyValueStore::Value> values = {
-        {"AdScaleRatio", 1.0f},           // whole, yet still a float
+        {"AdScaleRatio", 1.0f},  // whole, yet still a float
         {"tenth", 0.1f},
         {"negativeZero", -0.0f},
         {"tiny", 1e-45f},
@@ -227,20 +233,23 @@ TEST_F(KeyValueStoreTest, RoundTripKeepsEveryValueAndItsType) {
         {"empty", std::string()},
         {"escapes", std::string("quote\" back\\slash /\n\r\t\b\f\x01\x1f")},
         {"nul", std::string("a\0b", 3)},
-        {"utf8", std::string("Gr\xc3\xb6\xc3\x9f" "e \xf0\x9f\x90\x84")},
+        {"utf8", std::string("Gr\xc3\xb6\xc3\x9f"
+                             "e \xf0\x9f\x90\x84")},
         {"", std::string("empty key")},
         {"key \"quoted\"\n", 7},
     };
     KeyValueStore store;
     store.open(file);
     for (const auto& [key, value] : values) {
-        std::visit([&, &key = key](const auto& v) {
-            using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, bool>) store.setBool(key, v);
-            else if constexpr (std::is_same_v<T, int>) store.setInt(key, v);
-            else if constexpr (std::is_same_v<T, float>) store.setFloat(key, v);
-            else store.setString(key, v);
-        }, value);
+        std::visit(
+            [&, &key = key](const auto& v) {
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, bool>) store.setBool(key, v);
+                else if constexpr (std::is_same_v<T, int>) store.setInt(key, v);
+                else if constexpr (std::is_same_v<T, float>) store.setFloat(key, v);
+                else store.setString(key, v);
+            },
+            value);
     }
     store.setFloat("nan", NAN);
     ASSERT_TRUE(store.flush());
@@ -252,14 +261,17 @@ TEST_F(KeyValueStoreTest, RoundTripKeepsEveryValueAndItsType) {
     EXPECT_TRUE(std::isnan(back.getFloat("nan")));
     auto read = back.values();
     read.erase("nan");
-    EXPECT_EQ(read, values);    // variant equality: same type and same value
+    EXPECT_EQ(read, values);  // variant equality: same type and same value
     EXPECT_TRUE(std::signbit(back.getFloat("negativeZero")));
     EXPECT_NE(readFile(file).find("\"AdScaleRatio\": {\"float\": 1.0}"), std::string::npos);
 }
 
 TEST_F(KeyValueStoreTest, ReadsHandWrittenForms) {
     using V = KeyValueStore::Value;
-    struct Case { const char* text; std::map<std::string, V> expected; };
+    struct Case {
+        const char* text;
+        std::map<std::string, V> expected;
+    };
     const Case cases[] = {
         {"{}", {}},
         {" \n{ } \n", {}},
@@ -268,7 +280,7 @@ TEST_F(KeyValueStoreTest, ReadsHandWrittenForms) {
          {{"n", V(3)}, {"f", V(25.0f)}, {"b", V(true)}, {"s", V(std::string("x"))}}},
         {R"({"f": {"float": 2}, "big": 3000000000})", {{"f", V(2.0f)}, {"big", V(3e9f)}}},
         {R"({"s": {"string": "\u00e9\ud83d\udc04\/"}})", {{"s", V(std::string("\xc3\xa9\xf0\x9f\x90\x84/"))}}},
-        {"{\"a\":{\"int\":1},\"a\":{\"int\":2}}", {{"a", V(2)}}},    // the later one wins
+        {"{\"a\":{\"int\":1},\"a\":{\"int\":2}}", {{"a", V(2)}}},  // the later one wins
     };
     for (const Case& c : cases) {
         writeFile(file, c.text);
@@ -279,7 +291,10 @@ TEST_F(KeyValueStoreTest, ReadsHandWrittenForms) {
 }
 
 TEST_F(KeyValueStoreTest, CorruptFileStartsEmptyWithOneWarningAndIsKept) {
-    struct Case { const char* what; std::string bytes; };
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
     const Case cases[] = {
         {"empty file", ""},
         {"truncated", R"({"AdScaleRatio": {"float": 1.)"},
@@ -308,7 +323,7 @@ TEST_F(KeyValueStoreTest, CorruptFileStartsEmptyWithOneWarningAndIsKept) {
             ASSERT_EQ(log.warnings().size(), 1u);
             EXPECT_NE(log.warnings()[0].find(file), std::string::npos) << log.warnings()[0];
         }
-        EXPECT_EQ(readFile(file), c.bytes);    // opening never touches it
+        EXPECT_EQ(readFile(file), c.bytes);  // opening never touches it
 
         store.setInt("launches", 1);
         ASSERT_TRUE(store.flush());
@@ -362,7 +377,7 @@ TEST_F(KeyValueStoreTest, CorruptFileIsRestoredWhenTheFlushFails) {
     EXPECT_EQ(readFile(file), "{\"half");
     EXPECT_EQ(entriesOf(tmp.path()), std::set<std::string>{"store.json"});
 
-    ASSERT_TRUE(store.flush());    // the next attempt still sets it aside
+    ASSERT_TRUE(store.flush());  // the next attempt still sets it aside
     EXPECT_EQ(readFile(file + ".corrupt"), "{\"half");
 }
 

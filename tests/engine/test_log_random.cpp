@@ -17,7 +17,7 @@ TEST(Log, LevelDropsLowerLinesAndSinkGetsTheText) {
     setLogLevel(LogLevel::Warning);
     logInfo("dropped %d", 1);
     logWarning("kept %s %d", "file.png", 2);
-    logError("%s", std::string(2000, 'e').c_str());    // longer than any fixed buffer
+    logError("%s", std::string(2000, 'e').c_str());  // longer than any fixed buffer
     setLogLevel(LogLevel::Info);
     logDebug("dropped");
     logInfo("info %.1f", 0.5);
@@ -36,7 +36,7 @@ TEST(Log, LinesGoToStandardErrorWithTheirLevel) {
 }
 
 TEST(LogDeathTest, FarmLogDebugShowsDebugLines) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");    // a fresh process reads the variable
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process reads the variable
     setenv("FARM_LOG", "debug", 1);
     EXPECT_EXIT((logDebug("shown %d", 7), std::exit(0)), testing::ExitedWithCode(0), "\\[debug\\] shown 7");
     unsetenv("FARM_LOG");
@@ -81,7 +81,7 @@ TEST(Random, SpreadEvenlyAndStaysInRange) {
         EXPECT_GT(count, n / 10 * 9 / 10);
         EXPECT_LT(count, n / 10 * 11 / 10);
     }
-    EXPECT_NEAR(odd, n / 2, n / 50);    // the low bit is used for coin flips
+    EXPECT_NEAR(odd, n / 2, n / 50);  // the low bit is used for coin flips
 }
 
 }  // namespace

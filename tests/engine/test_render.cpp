@@ -16,21 +16,23 @@
 #include <string>
 #include <vector>
 
-#include "support/pictures.h"
 #include "base/Log.h"
 #include "io/FileUtils.h"
 #include "render/Image.h"
 #include "render/Renderer.h"
 #include "render/Texture.h"
+#include "support/pictures.h"
 
 using namespace yard;
 
 namespace {
 
-
 void put(Image& img, int x, int y, Color4B c) {
     uint8_t* p = img.row(y) + size_t(x) * 4;
-    p[0] = c.r; p[1] = c.g; p[2] = c.b; p[3] = c.a;
+    p[0] = c.r;
+    p[1] = c.g;
+    p[2] = c.b;
+    p[3] = c.a;
 }
 
 Color4B at(const Image& img, int x, int y) {
@@ -69,21 +71,19 @@ void expectPicture(const Surface& s, const std::function<Color4B(int, int)>& exp
         for (int x = 0; x < actual.width; ++x) {
             Color4B e = expected(x, y), a = at(actual, x, y);
             put(want, x, y, e);
-            int d = std::max({std::abs(e.r - a.r), std::abs(e.g - a.g), std::abs(e.b - a.b),
-                              std::abs(e.a - a.a)});
+            int d = std::max({std::abs(e.r - a.r), std::abs(e.g - a.g), std::abs(e.b - a.b), std::abs(e.a - a.a)});
             if (d > tolerance) {
                 if (bad++ == 0) {
                     char buf[96];
-                    std::snprintf(buf, sizeof buf, "(%d,%d) is %s, expected %s", x, y,
-                                  describe(a).c_str(), describe(e).c_str());
+                    std::snprintf(buf, sizeof buf, "(%d,%d) is %s, expected %s", x, y, describe(a).c_str(),
+                                  describe(e).c_str());
                     first = buf;
                 }
                 put(diff, x, y, {255, uint8_t(std::min(255, d * 4)), 0, 255});
             }
         }
     if (bad == 0) return;
-    ADD_FAILURE() << name << ": " << bad << " pixels differ by more than " << tolerance
-                  << "; first at " << first;
+    ADD_FAILURE() << name << ": " << bad << " pixels differ by more than " << tolerance << "; first at " << first;
     const char* out = std::getenv("FARM_TEST_OUT");
     if (!out) return;
     std::filesystem::create_directories(out);
@@ -166,7 +166,7 @@ TEST(Png, RoundTripKeepsPremultipliedPixelsExactly) {
     Image img = test::solidPicture(5, 3, {});
     put(img, 0, 0, {255, 0, 0, 255});
     put(img, 1, 0, {0, 0, 0, 0});
-    put(img, 2, 0, {100, 50, 25, 128});   // premultiplied half-transparent orange
+    put(img, 2, 0, {100, 50, 25, 128});  // premultiplied half-transparent orange
     put(img, 3, 0, {1, 1, 1, 1});
     put(img, 4, 0, {3, 2, 0, 7});
     put(img, 0, 2, {0, 10, 200, 200});
@@ -203,18 +203,23 @@ TEST(Png, DecodesEveryColourTypeToPremultipliedRgba) {
     };
     const Case cases[] = {
         {"grey", {SPNG_COLOR_TYPE_GRAYSCALE, 8, 2, 1, {0, 200}}, {0, 0, 0, 255}, {200, 200, 200, 255}},
-        {"grey and alpha", {SPNG_COLOR_TYPE_GRAYSCALE_ALPHA, 8, 2, 1, {200, 255, 200, 51}},
-         {200, 200, 200, 255}, {40, 40, 40, 51}},
+        {"grey and alpha",
+         {SPNG_COLOR_TYPE_GRAYSCALE_ALPHA, 8, 2, 1, {200, 255, 200, 51}},
+         {200, 200, 200, 255},
+         {40, 40, 40, 51}},
         {"rgb", {SPNG_COLOR_TYPE_TRUECOLOR, 8, 2, 1, {255, 0, 0, 1, 2, 3}}, {255, 0, 0, 255}, {1, 2, 3, 255}},
-        {"rgba", {SPNG_COLOR_TYPE_TRUECOLOR_ALPHA, 8, 2, 1, {200, 100, 50, 128, 9, 9, 9, 0}},
-         {100, 50, 25, 128}, {0, 0, 0, 0}},
+        {"rgba",
+         {SPNG_COLOR_TYPE_TRUECOLOR_ALPHA, 8, 2, 1, {200, 100, 50, 128, 9, 9, 9, 0}},
+         {100, 50, 25, 128},
+         {0, 0, 0, 0}},
         {"rgba 16 bit",
-         {SPNG_COLOR_TYPE_TRUECOLOR_ALPHA, 16, 2, 1,
-          samples16({0xffff, 0, 0, 0xffff, 0x8000, 0x8000, 0x8000, 0x8000})},
-         {255, 0, 0, 255}, {64, 64, 64, 128}},
+         {SPNG_COLOR_TYPE_TRUECOLOR_ALPHA, 16, 2, 1, samples16({0xffff, 0, 0, 0xffff, 0x8000, 0x8000, 0x8000, 0x8000})},
+         {255, 0, 0, 255},
+         {64, 64, 64, 128}},
         {"palette with transparency",
          {SPNG_COLOR_TYPE_INDEXED, 8, 2, 1, {1, 0}, {{10, 20, 30, 0}, {255, 255, 0, 0}}, {255, 102}},
-         {102, 102, 0, 102}, {10, 20, 30, 255}},
+         {102, 102, 0, 102},
+         {10, 20, 30, 255}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -234,7 +239,7 @@ TEST(Png, BadBytesFailCleanly) {
     for (size_t i = 3; i < noise.pixels.size(); i += 4) noise.pixels[i] = 255;
     std::string good = *encodePng(noise);
     std::string flipped = good;
-    flipped[good.size() / 2] ^= 0x55;   // inside the compressed pixels: checksum fails
+    flipped[good.size() / 2] ^= 0x55;  // inside the compressed pixels: checksum fails
 
     struct Case {
         const char* what;
@@ -358,9 +363,8 @@ TEST(Surface, ViewIsStretchedOverThePixels) {
     Renderer r;
     r.pushTarget(&s);
     r.fillRect(Rect(2, 2, 4, 4), Affine::identity(), {255, 255, 255, 255}, BlendFunc::normal());
-    expectPicture(s, [](int x, int y) {
-        return x < 2 && y >= 2 ? Color4B(255, 255, 255, 255) : Color4B();
-    }, 0, "view-stretch");
+    expectPicture(
+        s, [](int x, int y) { return x < 2 && y >= 2 ? Color4B(255, 255, 255, 255) : Color4B(); }, 0, "view-stretch");
 }
 
 TEST(Renderer, TargetsFormAStackAndDrawsAreCounted) {
@@ -382,7 +386,7 @@ TEST(Renderer, TargetsFormAStackAndDrawsAreCounted) {
     r.resetCounters();
     EXPECT_EQ(r.drawCalls(), 0u);
     r.popTarget();
-    r.popTarget();   // popping an empty stack is harmless
+    r.popTarget();  // popping an empty stack is harmless
     EXPECT_EQ(r.target(), nullptr);
 }
 
@@ -397,9 +401,9 @@ TEST(Renderer, PictureAtScaleOneOnWholeUnitsLandsPixelForPixel) {
     r.drawTexture(tex, Rect(0, 0, 7, 5), Rect(0, 0, 7, 5), translate(10, 20), {255, 255, 255, 255},
                   BlendFunc::normal());
     const Image& p = tex.image();
-    expectPicture(s, [&](int x, int y) {
-        return x >= 10 && x < 17 && y >= 7 && y < 12 ? at(p, x - 10, y - 7) : Color4B();
-    }, 0, "scale-one");
+    expectPicture(
+        s, [&](int x, int y) { return x >= 10 && x < 17 && y >= 7 && y < 12 ? at(p, x - 10, y - 7) : Color4B(); }, 0,
+        "scale-one");
 }
 
 TEST(Renderer, RegionOfATextureDoesNotBleedItsNeighbours) {
@@ -411,11 +415,10 @@ TEST(Renderer, RegionOfATextureDoesNotBleedItsNeighbours) {
     Surface s(12, 12, Rect(0, 0, 12, 12));
     Renderer r;
     r.pushTarget(&s);
-    r.drawTexture(tex, Rect(2, 2, 2, 2), Rect(0, 0, 8, 8), translate(2, 2), {255, 255, 255, 255},
-                  BlendFunc::normal());
-    expectPicture(s, [](int x, int y) {
-        return x >= 2 && x < 10 && y >= 2 && y < 10 ? Color4B(0, 255, 0, 255) : Color4B();
-    }, 0, "region");
+    r.drawTexture(tex, Rect(2, 2, 2, 2), Rect(0, 0, 8, 8), translate(2, 2), {255, 255, 255, 255}, BlendFunc::normal());
+    expectPicture(
+        s, [](int x, int y) { return x >= 2 && x < 10 && y >= 2 && y < 10 ? Color4B(0, 255, 0, 255) : Color4B(); }, 0,
+        "region");
 }
 
 TEST(Renderer, BilinearAtScaleTwo) {
@@ -429,7 +432,8 @@ TEST(Renderer, BilinearAtScaleTwo) {
     r.drawTexture(tex, Rect(0, 0, 2, 1), Rect(0, 0, 4, 2), Affine::identity(), {255, 255, 255, 255},
                   BlendFunc::normal());
     const uint8_t ramp[4] = {0, 64, 191, 255};
-    expectPicture(s, [&](int x, int) { return Color4B(ramp[x], ramp[x], ramp[x], 255); }, 2, "bilinear");
+    expectPicture(
+        s, [&](int x, int) { return Color4B(ramp[x], ramp[x], ramp[x], 255); }, 2, "bilinear");
 }
 
 TEST(Renderer, FlipMirrorsInsideTheQuad) {
@@ -445,11 +449,14 @@ TEST(Renderer, FlipMirrorsInsideTheQuad) {
         r.pushTarget(&s);
         r.drawTexture(tex, Rect(0, 0, 2, 2), Rect(0, 0, 2, 2), translate(1, 1), {255, 255, 255, 255},
                       BlendFunc::normal(), c.x, c.y);
-        expectPicture(s, [&](int x, int y) {
-            if (x < 1 || x > 2 || y < 1 || y > 2) return Color4B();
-            int u = c.x ? 2 - x : x - 1, v = c.y ? 2 - y : y - 1;
-            return at(p, u, v);
-        }, 0, std::string("flip") + (c.x ? "X" : "") + (c.y ? "Y" : ""));
+        expectPicture(
+            s,
+            [&](int x, int y) {
+                if (x < 1 || x > 2 || y < 1 || y > 2) return Color4B();
+                int u = c.x ? 2 - x : x - 1, v = c.y ? 2 - y : y - 1;
+                return at(p, u, v);
+            },
+            0, std::string("flip") + (c.x ? "X" : "") + (c.y ? "Y" : ""));
     }
 }
 
@@ -460,14 +467,14 @@ TEST(Renderer, QuarterTurnMapsTheCorners) {
     Surface s(8, 8, Rect(0, 0, 8, 8));
     Renderer r;
     r.pushTarget(&s);
-    Affine turn{0, -1, 1, 0, 2, 6};   // a=cos, b=-sin, c=sin, d=cos at 90°
+    Affine turn{0, -1, 1, 0, 2, 6};  // a=cos, b=-sin, c=sin, d=cos at 90°
     r.drawTexture(tex, Rect(0, 0, 3, 2), Rect(0, 0, 3, 2), turn, {255, 255, 255, 255}, BlendFunc::normal());
     // Local (0..3, 0..2) goes to units x 2..4, y 3..6; the picture's top-left pixel
     // (local top-left) now sits at the top-right.
-    EXPECT_EQ(s.pixel(3, 5), at(p, 0, 0));   // top-left -> top-right
-    EXPECT_EQ(s.pixel(3, 3), at(p, 2, 0));   // top-right -> bottom-right
-    EXPECT_EQ(s.pixel(2, 3), at(p, 2, 1));   // bottom-right -> bottom-left
-    EXPECT_EQ(s.pixel(2, 5), at(p, 0, 1));   // bottom-left -> top-left
+    EXPECT_EQ(s.pixel(3, 5), at(p, 0, 0));  // top-left -> top-right
+    EXPECT_EQ(s.pixel(3, 3), at(p, 2, 0));  // top-right -> bottom-right
+    EXPECT_EQ(s.pixel(2, 3), at(p, 2, 1));  // bottom-right -> bottom-left
+    EXPECT_EQ(s.pixel(2, 5), at(p, 0, 1));  // bottom-left -> top-left
     EXPECT_EQ(s.pixel(4, 4), Color4B());
     EXPECT_EQ(s.pixel(1, 4), Color4B());
     EXPECT_EQ(s.pixel(2, 6), Color4B());
@@ -480,15 +487,17 @@ TEST(Renderer, TurnedPictureKeepsItsShape) {
     r.pushTarget(&s);
     float c = std::cos(degToRad(45)), sn = std::sin(degToRad(45));
     Affine turn{c, -sn, sn, c, 20, 20};
-    r.drawTexture(tex, Rect(0, 0, 20, 20), Rect(-10, -10, 20, 20), turn, {255, 255, 255, 255},
-                  BlendFunc::normal());
+    r.drawTexture(tex, Rect(0, 0, 20, 20), Rect(-10, -10, 20, 20), turn, {255, 255, 255, 255}, BlendFunc::normal());
     // A diamond of half-diagonal 14.1 around (20, 20); its soft edge is not checked.
-    expectPicture(s, [&](int x, int y) {
-        double d = std::fabs(x + 0.5 - 20) + std::fabs(y + 0.5 - 20);
-        if (d < 12.5) return Color4B(255, 255, 255, 255);
-        if (d > 15.5) return Color4B();
-        return at(s.image(), x, y);
-    }, 0, "turned");
+    expectPicture(
+        s,
+        [&](int x, int y) {
+            double d = std::fabs(x + 0.5 - 20) + std::fabs(y + 0.5 - 20);
+            if (d < 12.5) return Color4B(255, 255, 255, 255);
+            if (d > 15.5) return Color4B();
+            return at(s.image(), x, y);
+        },
+        0, "turned");
 }
 
 TEST(Renderer, TurnedPicturesMatchPixmansBilinearFiltering) {
@@ -503,8 +512,8 @@ TEST(Renderer, TurnedPicturesMatchPixmansBilinearFiltering) {
             put(img, x, y, {ch(40 + x * 8), ch(200 - y * 6), ch(120), uint8_t(std::lround(255 * a))});
         }
     Texture tex(std::move(img));
-    pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8b8g8r8, 24, 20,
-        reinterpret_cast<uint32_t*>(const_cast<uint8_t*>(tex.image().pixels.data())), 24 * 4);
+    pixman_image_t* src = pixman_image_create_bits(
+        PIXMAN_a8b8g8r8, 24, 20, reinterpret_cast<uint32_t*>(const_cast<uint8_t*>(tex.image().pixels.data())), 24 * 4);
     pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
 
     struct Blend {
@@ -520,8 +529,7 @@ TEST(Renderer, TurnedPicturesMatchPixmansBilinearFiltering) {
         for (float scale : {0.6f, 1.0f, 1.7f})
             for (const Blend& blend : blends)
                 for (uint8_t opacity : {uint8_t(255), uint8_t(160)}) {
-                    std::string name = std::string("turned-") + blend.name + "-" +
-                                       std::to_string(int(degrees)) + "-" +
+                    std::string name = std::string("turned-") + blend.name + "-" + std::to_string(int(degrees)) + "-" +
                                        std::to_string(int(scale * 10)) + "-" + std::to_string(opacity);
                     SCOPED_TRACE(name);
                     float c = std::cos(degToRad(degrees)) * scale, sn = std::sin(degToRad(degrees)) * scale;
@@ -532,29 +540,32 @@ TEST(Renderer, TurnedPicturesMatchPixmansBilinearFiltering) {
                     ours.image().pixels = ref.pixels;
                     Renderer r;
                     r.pushTarget(&ours);
-                    r.drawTexture(tex, Rect(0, 0, 24, 20), Rect(0, 0, 24, 20), toTarget,
-                                  {255, 255, 255, opacity}, blend.func);
+                    r.drawTexture(tex, Rect(0, 0, 24, 20), Rect(0, 0, 24, 20), toTarget, {255, 255, 255, opacity},
+                                  blend.func);
 
                     // Texture pixel (u, v) -> local (u, 20 - v) -> units -> pixels (y down).
                     pixman_f_transform fwd, inv;
                     pixman_f_transform_init_identity(&fwd);
-                    fwd.m[0][0] = toTarget.a; fwd.m[0][1] = -toTarget.c;
+                    fwd.m[0][0] = toTarget.a;
+                    fwd.m[0][1] = -toTarget.c;
                     fwd.m[0][2] = toTarget.c * 20 + toTarget.tx;
-                    fwd.m[1][0] = -toTarget.b; fwd.m[1][1] = toTarget.d;
+                    fwd.m[1][0] = -toTarget.b;
+                    fwd.m[1][1] = toTarget.d;
                     fwd.m[1][2] = side - (toTarget.d * 20 + toTarget.ty);
                     pixman_f_transform_invert(&inv, &fwd);
                     pixman_transform_t t;
                     pixman_transform_from_pixman_f_transform(&t, &inv);
                     pixman_image_set_transform(src, &t);
-                    pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8b8g8r8, side, side,
-                        reinterpret_cast<uint32_t*>(ref.pixels.data()), side * 4);
+                    pixman_image_t* dst = pixman_image_create_bits(
+                        PIXMAN_a8b8g8r8, side, side, reinterpret_cast<uint32_t*>(ref.pixels.data()), side * 4);
                     pixman_color_t o{0, 0, 0, uint16_t(opacity * 257)};
                     pixman_image_t* mask = pixman_image_create_solid_fill(&o);
-                    pixman_image_composite32(blend.op, src, opacity == 255 ? nullptr : mask, dst, 0, 0, 0,
-                                             0, 0, 0, side, side);
+                    pixman_image_composite32(blend.op, src, opacity == 255 ? nullptr : mask, dst, 0, 0, 0, 0, 0, 0,
+                                             side, side);
                     pixman_image_unref(mask);
                     pixman_image_unref(dst);
-                    expectPicture(ours, [&](int x, int y) { return at(ref, x, y); }, 2, name);
+                    expectPicture(
+                        ours, [&](int x, int y) { return at(ref, x, y); }, 2, name);
                 }
     pixman_image_unref(src);
 }
@@ -576,65 +587,127 @@ TEST(Renderer, ErasingBlendCutsADiscOutOfAnOpaqueSurface) {
     wool.clear({250, 250, 240, 255});
     Renderer r;
     r.pushTarget(&wool);
-    r.drawTexture(tex, Rect(0, 0, 20, 20), Rect(-10, -10, 20, 20), translate(24, 24),
-                  {255, 255, 255, 255}, BlendFunc::erase());
-    expectPicture(wool, [&](int x, int y) {
-        double keep = 1 - coverage(std::hypot(x + 0.5 - 24, y + 0.5 - 24));
-        auto m = [&](double v) { return uint8_t(std::lround(v * keep)); };
-        return Color4B(m(250), m(250), m(240), m(255));
-    }, 1, "erase");
+    r.drawTexture(tex, Rect(0, 0, 20, 20), Rect(-10, -10, 20, 20), translate(24, 24), {255, 255, 255, 255},
+                  BlendFunc::erase());
+    expectPicture(
+        wool,
+        [&](int x, int y) {
+            double keep = 1 - coverage(std::hypot(x + 0.5 - 24, y + 0.5 - 24));
+            auto m = [&](double v) { return uint8_t(std::lround(v * keep)); };
+            return Color4B(m(250), m(250), m(240), m(255));
+        },
+        1, "erase");
     EXPECT_EQ(wool.pixel(24, 24), Color4B());
     EXPECT_EQ(wool.pixel(0, 0), Color4B(250, 250, 240, 255));
 
     // At half opacity the same stamp leaves half of the wool.
     wool.clear({250, 250, 240, 255});
-    r.drawTexture(tex, Rect(0, 0, 20, 20), Rect(-10, -10, 20, 20), translate(24, 24),
-                  {255, 255, 255, 128}, BlendFunc::erase());
+    r.drawTexture(tex, Rect(0, 0, 20, 20), Rect(-10, -10, 20, 20), translate(24, 24), {255, 255, 255, 128},
+                  BlendFunc::erase());
     EXPECT_TRUE(near(wool.pixel(24, 24), {125, 125, 120, 127}, 1)) << describe(wool.pixel(24, 24));
 }
 
 TEST(Renderer, BlendTintAndOpacity) {
     struct Case {
         const char* what;
-        Color4B under;     // premultiplied surface colour
-        Color4B picture;   // premultiplied texture colour
-        Color4B color;     // straight tint, alpha = opacity
+        Color4B under;    // premultiplied surface colour
+        Color4B picture;  // premultiplied texture colour
+        Color4B color;    // straight tint, alpha = opacity
         BlendFunc blend;
         Color4B expected;
     };
     const Case cases[] = {
-        {"normal", {0, 0, 255, 255}, {255, 255, 255, 255}, {255, 255, 255, 255}, BlendFunc::normal(),
+        {"normal",
+         {0, 0, 255, 255},
+         {255, 255, 255, 255},
+         {255, 255, 255, 255},
+         BlendFunc::normal(),
          {255, 255, 255, 255}},
-        {"half opacity", {0, 0, 0, 255}, {255, 255, 255, 255}, {255, 255, 255, 128}, BlendFunc::normal(),
+        {"half opacity",
+         {0, 0, 0, 255},
+         {255, 255, 255, 255},
+         {255, 255, 255, 128},
+         BlendFunc::normal(),
          {128, 128, 128, 255}},
-        {"red tint covers the blue", {0, 0, 255, 255}, {255, 255, 255, 255}, {255, 0, 0, 255},
-         BlendFunc::normal(), {255, 0, 0, 255}},
-        {"green tint at half opacity", {0, 0, 255, 255}, {255, 255, 255, 255}, {0, 255, 0, 128},
-         BlendFunc::normal(), {0, 128, 127, 255}},
-        {"tint of a half-transparent picture", {0, 0, 0, 0}, {128, 128, 128, 128}, {255, 0, 0, 255},
-         BlendFunc::normal(), {128, 0, 0, 128}},
-        {"straight-alpha blend treated as premultiplied", {0, 0, 0, 255}, {100, 100, 100, 128},
-         {255, 255, 255, 255}, BlendFunc::alphaNonPremultiplied(), {100, 100, 100, 255}},
-        {"additive", {100, 50, 0, 255}, {100, 100, 100, 255}, {255, 255, 255, 255}, BlendFunc::additive(),
+        {"red tint covers the blue",
+         {0, 0, 255, 255},
+         {255, 255, 255, 255},
+         {255, 0, 0, 255},
+         BlendFunc::normal(),
+         {255, 0, 0, 255}},
+        {"green tint at half opacity",
+         {0, 0, 255, 255},
+         {255, 255, 255, 255},
+         {0, 255, 0, 128},
+         BlendFunc::normal(),
+         {0, 128, 127, 255}},
+        {"tint of a half-transparent picture",
+         {0, 0, 0, 0},
+         {128, 128, 128, 128},
+         {255, 0, 0, 255},
+         BlendFunc::normal(),
+         {128, 0, 0, 128}},
+        {"straight-alpha blend treated as premultiplied",
+         {0, 0, 0, 255},
+         {100, 100, 100, 128},
+         {255, 255, 255, 255},
+         BlendFunc::alphaNonPremultiplied(),
+         {100, 100, 100, 255}},
+        {"additive",
+         {100, 50, 0, 255},
+         {100, 100, 100, 255},
+         {255, 255, 255, 255},
+         BlendFunc::additive(),
          {200, 150, 100, 255}},
-        {"additive saturates", {200, 0, 0, 255}, {100, 0, 0, 255}, {255, 255, 255, 255},
-         BlendFunc::additive(), {255, 0, 0, 255}},
-        {"additive with tint and opacity", {0, 0, 0, 255}, {200, 200, 200, 255}, {255, 0, 128, 128},
-         BlendFunc::additive(), {100, 0, 50, 255}},
-        {"one plus one", {10, 10, 10, 255}, {20, 20, 20, 255}, {255, 255, 255, 255}, {kOne, kOne},
-         {30, 30, 30, 255}},
-        {"erase ignores the tint", {100, 100, 100, 255}, {255, 255, 255, 255}, {255, 0, 0, 128},
-         BlendFunc::erase(), {50, 50, 50, 127}},
-        {"multiply", {200, 100, 50, 255}, {128, 255, 0, 255}, {255, 255, 255, 255}, {kDstColor, kOneMinusSrcAlpha},
+        {"additive saturates",
+         {200, 0, 0, 255},
+         {100, 0, 0, 255},
+         {255, 255, 255, 255},
+         BlendFunc::additive(),
+         {255, 0, 0, 255}},
+        {"additive with tint and opacity",
+         {0, 0, 0, 255},
+         {200, 200, 200, 255},
+         {255, 0, 128, 128},
+         BlendFunc::additive(),
+         {100, 0, 50, 255}},
+        {"one plus one", {10, 10, 10, 255}, {20, 20, 20, 255}, {255, 255, 255, 255}, {kOne, kOne}, {30, 30, 30, 255}},
+        {"erase ignores the tint",
+         {100, 100, 100, 255},
+         {255, 255, 255, 255},
+         {255, 0, 0, 128},
+         BlendFunc::erase(),
+         {50, 50, 50, 127}},
+        {"multiply",
+         {200, 100, 50, 255},
+         {128, 255, 0, 255},
+         {255, 255, 255, 255},
+         {kDstColor, kOneMinusSrcAlpha},
          {100, 100, 0, 255}},
-        {"multiply with tint", {200, 100, 50, 255}, {255, 255, 255, 255}, {128, 255, 0, 255},
-         {kDstColor, kOneMinusSrcAlpha}, {100, 100, 0, 255}},
-        {"screen", {100, 0, 0, 255}, {100, 100, 0, 255}, {255, 255, 255, 255}, {kOne, kOneMinusSrcColor},
+        {"multiply with tint",
+         {200, 100, 50, 255},
+         {255, 255, 255, 255},
+         {128, 255, 0, 255},
+         {kDstColor, kOneMinusSrcAlpha},
+         {100, 100, 0, 255}},
+        {"screen",
+         {100, 0, 0, 255},
+         {100, 100, 0, 255},
+         {255, 255, 255, 255},
+         {kOne, kOneMinusSrcColor},
          {161, 100, 0, 255}},
-        {"unknown factors draw as normal", {0, 0, 0, 255}, {50, 60, 70, 255}, {255, 255, 255, 255},
-         {kDstAlpha, kZero}, {50, 60, 70, 255}},
-        {"zero opacity draws nothing", {1, 2, 3, 255}, {255, 255, 255, 255}, {255, 255, 255, 0},
-         BlendFunc::normal(), {1, 2, 3, 255}},
+        {"unknown factors draw as normal",
+         {0, 0, 0, 255},
+         {50, 60, 70, 255},
+         {255, 255, 255, 255},
+         {kDstAlpha, kZero},
+         {50, 60, 70, 255}},
+        {"zero opacity draws nothing",
+         {1, 2, 3, 255},
+         {255, 255, 255, 255},
+         {255, 255, 255, 0},
+         BlendFunc::normal(),
+         {1, 2, 3, 255}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -663,11 +736,14 @@ TEST(Renderer, TintedPictureMatchesTheTintAppliedAfterwards) {
         r.popTarget();
         r.pushTarget(&tinted);
         r.drawTexture(tex, Rect(0, 0, 5, 5), Rect(0, 0, 9, 9), at0, {255, 128, 0, 200}, BlendFunc::normal());
-        expectPicture(tinted, [&](int x, int y) {
-            Color4B p = at(plain.image(), x, y);
-            auto m = [](int v, int t) { return uint8_t(std::lround(v * t / 255.0)); };
-            return Color4B(m(m(p.r, 255), 200), m(m(p.g, 128), 200), m(m(p.b, 0), 200), m(p.a, 200));
-        }, 2, at0.b == 0 ? "tint-upright" : "tint-turned");
+        expectPicture(
+            tinted,
+            [&](int x, int y) {
+                Color4B p = at(plain.image(), x, y);
+                auto m = [](int v, int t) { return uint8_t(std::lround(v * t / 255.0)); };
+                return Color4B(m(m(p.r, 255), 200), m(m(p.g, 128), 200), m(m(p.b, 0), 200), m(p.a, 200));
+            },
+            2, at0.b == 0 ? "tint-upright" : "tint-turned");
     }
 }
 
@@ -684,11 +760,11 @@ TEST(Renderer, ParticleQuadOfTwoTrianglesMatchesTheSprite) {
     r.pushTarget(&quad);
     Color4B col{255, 200, 100, 180};
     // Bottom-left, bottom-right, top-left, top-right; uv rows from the top.
-    Vertex bl{{2, 2}, {0, 4}, col}, br{{10, 2}, {4, 4}, col}, tl{{2, 10}, {0, 0}, col},
-        tr{{10, 10}, {4, 0}, col};
+    Vertex bl{{2, 2}, {0, 4}, col}, br{{10, 2}, {4, 4}, col}, tl{{2, 10}, {0, 0}, col}, tr{{10, 10}, {4, 0}, col};
     Vertex v[6] = {bl, br, tl, br, tr, tl};
     r.drawTriangles(&tex, v, 6, BlendFunc::additive());
-    expectPicture(quad, [&](int x, int y) { return at(sprite.image(), x, y); }, 0, "particle-quad");
+    expectPicture(
+        quad, [&](int x, int y) { return at(sprite.image(), x, y); }, 0, "particle-quad");
 }
 
 TEST(Renderer, MeshTrianglesMapTheirUvs) {
@@ -708,7 +784,8 @@ TEST(Renderer, MeshTrianglesMapTheirUvs) {
         tl{{4, 12}, {0, 0}, w};
     Vertex v[12] = {c, bl, br, c, br, tr, c, tr, tl, c, tl, bl};
     r.drawTriangles(&tex, v, 12, BlendFunc::normal());
-    expectPicture(mesh, [&](int x, int y) { return at(sprite.image(), x, y); }, 0, "mesh");
+    expectPicture(
+        mesh, [&](int x, int y) { return at(sprite.image(), x, y); }, 0, "mesh");
     EXPECT_EQ(r.drawCalls(), 1u);
 }
 
@@ -723,7 +800,7 @@ TEST(Renderer, FlatTrianglesAndTurnedRectangles) {
     EXPECT_EQ(s.pixel(17, 17), Color4B());
     // Triangles far outside the surface or folded flat are skipped, not misdrawn.
     Vertex far[6] = {{{-1e6f, 0}, {}, red}, {{1e6f, 0}, {}, red}, {{0, 1e6f}, {}, red},
-                     {{5, 5}, {}, red}, {{5, 5}, {}, red}, {{6, 6}, {}, red}};
+                     {{5, 5}, {}, red},     {{5, 5}, {}, red},    {{6, 6}, {}, red}};
     r.drawTriangles(nullptr, far, 6, BlendFunc::normal());
 
     s.clear({});
@@ -746,8 +823,8 @@ TEST(Renderer, RenderTargetDrawnAsAPicture) {
     Surface frame(8, 8, Rect(0, 0, 8, 8));
     frame.clear({0, 0, 255, 255});
     r.pushTarget(&frame);
-    r.drawPixman(rt.pixman(), rt.width(), rt.height(), Rect(0, 0, 4, 4), Rect(0, 0, 8, 8),
-                 Affine::identity(), {255, 255, 255, 255}, BlendFunc::normal());
+    r.drawPixman(rt.pixman(), rt.width(), rt.height(), Rect(0, 0, 4, 4), Rect(0, 0, 8, 8), Affine::identity(),
+                 {255, 255, 255, 255}, BlendFunc::normal());
     EXPECT_EQ(frame.pixel(0, 0), Color4B(255, 0, 0, 255));
     EXPECT_EQ(frame.pixel(2, 2), Color4B(255, 0, 0, 255));
     EXPECT_EQ(frame.pixel(6, 6), Color4B(0, 0, 255, 255));

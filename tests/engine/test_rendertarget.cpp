@@ -35,7 +35,8 @@ std::shared_ptr<Texture> halfRed(const std::string& key, int w, int h) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w / 2; ++x) {
             uint8_t* p = img.row(y) + x * 4;
-            p[0] = 255; p[3] = 255;
+            p[0] = 255;
+            p[3] = 255;
         }
     return TextureCache::shared().add(key, std::move(img));
 }
@@ -84,7 +85,7 @@ TEST_F(RenderTargetTest, TargetShownInASceneAndSavedWithAlpha) {
     RenderTexture* rt = RenderTexture::create(16, 16);
     rt->beginWithClear(Color4B(255, 255, 0, 128));
     rt->end();
-    rt->setPosition(100, 100);   // centred on its position
+    rt->setPosition(100, 100);  // centred on its position
     layer->addChild(rt);
     d.step(1.0 / 60);
     Color4B inside = d.frame().pixel(100, 100);
@@ -122,7 +123,11 @@ TEST_F(RenderTargetTest, MissingPictureGivesAnEmptySpriteAndOneWarning) {
 }
 
 TEST_F(RenderTargetTest, MirroredAndRotatedSpritesDrawWhereTheirBoxesSay) {
-    struct Case { const char* what; float sx, rot; int redX, redY, clearX, clearY; };
+    struct Case {
+        const char* what;
+        float sx, rot;
+        int redX, redY, clearX, clearY;
+    };
     // A 20 × 10 half-red picture centred at (32, 32): red is its left half unless mirrored.
     const Case cases[] = {
         {"upright", 1, 0, 26, 32, 38, 32},

@@ -22,7 +22,9 @@ constexpr double kFrame = 1.0 / 60;
 struct SceneTest : ::testing::Test {
     void SetUp() override { Director::resetShared(); }
     void TearDown() override { Director::resetShared(); }
-    static void frames(int n) { for (int i = 0; i < n; ++i) Director::shared().step(kFrame); }
+    static void frames(int n) {
+        for (int i = 0; i < n; ++i) Director::shared().step(kFrame);
+    }
 };
 
 // Counts live instances so tests can see what a scene change destroyed.
@@ -78,7 +80,7 @@ TEST_F(SceneTest, DrawOrderFollowsZThenAddition) {
     root->sortChildren();
     std::vector<Node*> want = {n[1], n[4], n[0], n[3], n[2]};
     EXPECT_EQ(root->getChildren(), want);
-    n[0]->setLocalZOrder(-1);   // joins the -1 group by its order of addition
+    n[0]->setLocalZOrder(-1);  // joins the -1 group by its order of addition
     root->sortChildren();
     want = {n[0], n[1], n[4], n[3], n[2]};
     EXPECT_EQ(root->getChildren(), want);
@@ -86,7 +88,12 @@ TEST_F(SceneTest, DrawOrderFollowsZThenAddition) {
 }
 
 TEST_F(SceneTest, BoundingBoxes) {
-    struct Case { const char* what; Vec2 anchor; float sx, sy, rot; Rect want; };
+    struct Case {
+        const char* what;
+        Vec2 anchor;
+        float sx, sy, rot;
+        Rect want;
+    };
     // A 100 × 50 node at (200, 300).
     const Case cases[] = {
         {"centred", {0.5f, 0.5f}, 1, 1, 0, {150, 275, 100, 50}},
@@ -120,12 +127,12 @@ TEST_F(SceneTest, BoundingBoxes) {
 TEST_F(SceneTest, ClockwiseRotationAndSpaceConversion) {
     Layer* layer = nullptr;
     Director::shared().runWithScene(sceneWithLayer(&layer));
-    layer->setScaleX(0.75f);   // the wide layout squeezes the layer about the centre
+    layer->setScaleX(0.75f);  // the wide layout squeezes the layer about the centre
     Node* n = Node::create();
     n->setPosition(100, 100);
     n->setRotation(90);
     layer->addChild(n);
-    Vec2 w = n->convertToWorldSpace({10, 0});   // local x axis points down after 90° clockwise
+    Vec2 w = n->convertToWorldSpace({10, 0});  // local x axis points down after 90° clockwise
     EXPECT_NEAR(w.x, 512 + (100 - 512) * 0.75f, 1e-3);
     EXPECT_NEAR(w.y, 90, 1e-3);
     Vec2 back = n->convertToNodeSpace(w);
@@ -137,7 +144,12 @@ TEST_F(SceneTest, ClockwiseRotationAndSpaceConversion) {
 // A timer starts counting in the first frame that sees it (here frame 1), as an
 // action does: scheduled in frame k with delay d, it fires in frame k + d × 60.
 TEST_F(SceneTest, TimersFollowTheFrameClock) {
-    struct Case { const char* what; float delay, interval; unsigned repeat; std::vector<int> wantFrames; };
+    struct Case {
+        const char* what;
+        float delay, interval;
+        unsigned repeat;
+        std::vector<int> wantFrames;
+    };
     const Case cases[] = {
         {"once after 1 s", 1.0f, 0, 0, {61}},
         {"once after 2.05 s", 2.05f, 0, 0, {124}},
@@ -165,10 +177,10 @@ TEST_F(SceneTest, PendingOnceCallKeepsItsEarlierDueTime) {
     auto cb = [&](float) { got.push_back(int(Director::shared().getFrameCount())); };
     target->scheduleOnce(cb, 1.0f, "Idel");
     frames(30);
-    target->scheduleOnce(cb, 1.0f, "Idel");   // asked again halfway: still due at frame 61
+    target->scheduleOnce(cb, 1.0f, "Idel");  // asked again halfway: still due at frame 61
     frames(100);
     EXPECT_EQ(got, std::vector<int>{61});
-    target->scheduleOnce(cb, 0.5f, "Idel");   // after it fired, a new request counts again
+    target->scheduleOnce(cb, 0.5f, "Idel");  // after it fired, a new request counts again
     frames(40);
     EXPECT_EQ(got, (std::vector<int>{61, 161}));
 }
@@ -195,9 +207,9 @@ TEST_F(SceneTest, TimerFromAnActionCountsFromThatFrame) {
     Layer* layer = nullptr;
     d.runWithScene(sceneWithLayer(&layer));
     int fired = 0;
-    layer->runAction(Sequence::create(DelayTime::create(10 / 60.0f), CallFunc::create([&] {
-        layer->scheduleOnce([&](float) { fired = int(d.getFrameCount()); }, 1.0f, "later");
-    })));
+    layer->runAction(Sequence::create(
+        DelayTime::create(10 / 60.0f),
+        CallFunc::create([&] { layer->scheduleOnce([&](float) { fired = int(d.getFrameCount()); }, 1.0f, "later"); })));
     frames(100);
     EXPECT_EQ(fired, 11 + 60) << "scheduled in frame 11's action pass";
 }
@@ -206,7 +218,12 @@ TEST_F(SceneTest, CallbacksMayCancelOrReplaceTheScene) {
     Director::shared().runWithScene(sceneWithLayer());
     Node* target = Director::shared().getRunningScene();
     int calls = 0;
-    target->schedule([&](float) { ++calls; target->unschedule("tick"); }, "tick", 0);
+    target->schedule(
+        [&](float) {
+            ++calls;
+            target->unschedule("tick");
+        },
+        "tick", 0);
     target->scheduleOnce([&](float) { Director::shared().replaceScene(sceneWithLayer()); }, 0.1f, "go");
     Scene* before = Director::shared().getRunningScene();
     frames(10);
@@ -260,7 +277,10 @@ TEST_F(SceneTest, ReplaceDestroysActionsTimersAndListeners) {
     t->runAction(RepeatForever::create(MoveBy::create(1, {10, 0})));
     t->scheduleOnce([](float) { FAIL() << "a destroyed scene's timer fired"; }, 1.0f, "late");
     TouchListener* l = TouchListener::create();
-    l->onTouchBegan = [](Touch*) { ADD_FAILURE() << "a destroyed scene got a touch"; return true; };
+    l->onTouchBegan = [](Touch*) {
+        ADD_FAILURE() << "a destroyed scene got a touch";
+        return true;
+    };
     d.events().addListener(l, a);
     frames(1);
     d.replaceScene(sceneWithLayer());
@@ -276,7 +296,10 @@ struct Recorder {
     TouchListener* add(Node* node, const std::string& name, bool claim, bool swallow) {
         TouchListener* l = TouchListener::create();
         l->setSwallowTouches(swallow);
-        l->onTouchBegan = [this, name, claim](Touch*) { log.push_back(name + ":began"); return claim; };
+        l->onTouchBegan = [this, name, claim](Touch*) {
+            log.push_back(name + ":began");
+            return claim;
+        };
         l->onTouchMoved = [this, name](Touch*) { log.push_back(name + ":moved"); };
         l->onTouchEnded = [this, name](Touch* t) {
             log.push_back(name + ":ended");
@@ -296,7 +319,10 @@ TEST_F(SceneTest, TouchClaimSwallowAndPriority) {
     };
     const Case cases[] = {
         {"top claims and swallows", true, true, true, {"top:began", "top:moved", "top:ended"}},
-        {"top claims without swallowing", true, false, true,
+        {"top claims without swallowing",
+         true,
+         false,
+         true,
          {"top:began", "bottom:began", "top:moved", "bottom:moved", "top:ended", "bottom:ended"}},
         {"top refuses", false, true, true, {"top:began", "bottom:began", "bottom:moved", "bottom:ended"}},
         {"nobody claims", false, true, false, {"top:began", "bottom:began"}},
@@ -307,7 +333,7 @@ TEST_F(SceneTest, TouchClaimSwallowAndPriority) {
         Director::shared().runWithScene(sceneWithLayer(&layer));
         Node* bottom = Node::create();
         Node* top = Node::create();
-        layer->addChild(top, 5);      // added first but drawn on top
+        layer->addChild(top, 5);  // added first but drawn on top
         layer->addChild(bottom, 1);
         Recorder r;
         r.add(bottom, "bottom", c.bottomClaims, true);
@@ -330,7 +356,7 @@ TEST_F(SceneTest, TouchLocationIsInDesignUnitsWhateverTheWindow) {
     r.add(layer, "layer", true, true);
     InputEvent down{};
     down.type = InputEvent::TouchBegan;
-    down.view = {640, 180};   // pixels, from the top-left
+    down.view = {640, 180};  // pixels, from the top-left
     InputEvent up = down;
     up.type = InputEvent::TouchEnded;
     d.queueInput(down);
@@ -356,7 +382,7 @@ TEST_F(SceneTest, DisabledAndPausedListenersGetNothing) {
     frames(1);
     EXPECT_TRUE(r.log.empty());
     layer->resume();
-    d.queueInput(touch(InputEvent::TouchEnded, 1, 1));   // its beginning went nowhere
+    d.queueInput(touch(InputEvent::TouchEnded, 1, 1));  // its beginning went nowhere
     frames(1);
     EXPECT_TRUE(r.log.empty());
 }

@@ -23,7 +23,7 @@ using namespace yard;
 namespace {
 
 constexpr Color4B kWool(0, 200, 0, 255);
-constexpr float kRadius = 5.5f;   // of the brush disc, pixels = units here
+constexpr float kRadius = 5.5f;  // of the brush disc, pixels = units here
 
 struct StrokeStampTest : ::testing::Test {
     void SetUp() override { Director::resetShared(); }
@@ -110,10 +110,10 @@ TEST_F(StrokeStampTest, FastDragErasesAContinuousBandAndLeavesTheRestWhole) {
             if (got.a == 0) ++erased;
             if (dist < kRadius - 1.5f && got.a != 0) {
                 ++holes;
-                d[0] = 255;   // red: a hole in the band
+                d[0] = 255;  // red: a hole in the band
             } else if (dist > kRadius + 1.5f && !(got == kWool)) {
                 ++damaged;
-                d[2] = 255;   // blue: erased where the stroke never went
+                d[2] = 255;  // blue: erased where the stroke never went
             } else if (got.a == 0) {
                 d[0] = d[1] = d[2] = 90;
             }
@@ -123,13 +123,18 @@ TEST_F(StrokeStampTest, FastDragErasesAContinuousBandAndLeavesTheRestWhole) {
         std::string dir = outDir();
         rt->saveToFile(dir + "/band-actual.png");
         savePng(diff, dir + "/band-diff.png");
-        ADD_FAILURE() << holes << " holes in the band, " << damaged << " pixels erased off the path; see "
-                      << dir << "/band-actual.png and band-diff.png";
+        ADD_FAILURE() << holes << " holes in the band, " << damaged << " pixels erased off the path; see " << dir
+                      << "/band-actual.png and band-diff.png";
     }
 }
 
 TEST_F(StrokeStampTest, OneStampPerUnitOfDistanceInsideOneTargetPass) {
-    struct Case { const char* what; Vec2 current, previous; int stamps; Vec2 last; };
+    struct Case {
+        const char* what;
+        Vec2 current, previous;
+        int stamps;
+        Vec2 last;
+    };
     const Case cases[] = {
         {"no movement: one stamp at the current point", {30, 30}, {30, 30}, 1, {30, 30}},
         {"10 units: both ends stamped", {10, 40}, {20, 40}, 11, {20, 40}},
@@ -180,10 +185,13 @@ TEST_F(StrokeStampTest, EachMoveKnowsWhereTheLastEventOfItsTouchWas) {
     Layer* layer = Layer::create();
     scene->addChild(layer);
     d.runWithScene(scene);
-    std::vector<std::pair<Vec2, Vec2>> seen;   // (previous, current), design units
+    std::vector<std::pair<Vec2, Vec2>> seen;  // (previous, current), design units
     TouchListener* l = TouchListener::create();
     auto record = [&](Touch* t) { seen.emplace_back(t->getPreviousLocation(), t->getLocation()); };
-    l->onTouchBegan = [&](Touch* t) { record(t); return true; };
+    l->onTouchBegan = [&](Touch* t) {
+        record(t);
+        return true;
+    };
     l->onTouchMoved = record;
     l->onTouchEnded = record;
     d.events().addListener(l, layer);
@@ -199,9 +207,11 @@ TEST_F(StrokeStampTest, EachMoveKnowsWhereTheLastEventOfItsTouchWas) {
     send(InputEvent::TouchMoved, {140, 180});
     send(InputEvent::TouchEnded, {150, 190});
     send(InputEvent::TouchBegan, {300, 300});
-    const std::vector<std::pair<Vec2, Vec2>> want = {
-        {{100, 100}, {100, 100}}, {{100, 100}, {140, 100}}, {{140, 100}, {140, 180}},
-        {{140, 180}, {150, 190}}, {{300, 300}, {300, 300}}};
+    const std::vector<std::pair<Vec2, Vec2>> want = {{{100, 100}, {100, 100}},
+                                                     {{100, 100}, {140, 100}},
+                                                     {{140, 100}, {140, 180}},
+                                                     {{140, 180}, {150, 190}},
+                                                     {{300, 300}, {300, 300}}};
     ASSERT_EQ(seen.size(), want.size());
     for (size_t i = 0; i < want.size(); ++i) {
         EXPECT_NEAR(seen[i].first.distance(want[i].first), 0, 1e-3) << "event " << i;

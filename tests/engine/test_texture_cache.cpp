@@ -23,7 +23,7 @@ using namespace yard;
 namespace {
 
 constexpr int kSide = 16;
-constexpr size_t kBytes = size_t(kSide) * kSide * 4;   // decoded bytes of one picture
+constexpr size_t kBytes = size_t(kSide) * kSide * 4;  // decoded bytes of one picture
 
 // A picture of its own for every seed, so a mix-up shows in the pixels.
 Image picture(int seed) {
@@ -78,20 +78,20 @@ struct TextureBoundTest : ::testing::Test {
 
 TEST_F(TextureBoundTest, OverTheBoundUnusedDropOldestFirstAndUsedStay) {
     cache.setByteBound(3 * kBytes);
-    auto held = cache.load(name(0));   // the oldest, but in use
+    auto held = cache.load(name(0));  // the oldest, but in use
     cache.load(name(1));
     cache.load(name(2));
-    cache.load(name(1));               // asked for again: now newer than 2
+    cache.load(name(1));  // asked for again: now newer than 2
     EXPECT_EQ(cache.textureCount(), 3u);
     EXPECT_EQ(cache.heldBytes(), 3 * kBytes);
 
     auto newest = cache.load(name(3));
     EXPECT_EQ(cache.textureCount(), 3u);
     EXPECT_LE(cache.heldBytes(), cache.byteBound());
-    EXPECT_EQ(cache.load(name(0)), held);   // same texture, not decoded again
+    EXPECT_EQ(cache.load(name(0)), held);  // same texture, not decoded again
     EXPECT_FALSE(decodedAgain(1));
     EXPECT_FALSE(decodedAgain(3));
-    EXPECT_TRUE(decodedAgain(2));           // the least recently used one went
+    EXPECT_TRUE(decodedAgain(2));  // the least recently used one went
 
     // Everything in use: nothing is dropped, whatever the bound says...
     std::vector<std::shared_ptr<Texture>> all;
@@ -105,7 +105,7 @@ TEST_F(TextureBoundTest, OverTheBoundUnusedDropOldestFirstAndUsedStay) {
     newest.reset();
     EXPECT_LE(cache.heldBytes(), cache.byteBound());
     EXPECT_EQ(cache.textureCount(), 3u);
-    EXPECT_FALSE(decodedAgain(5));   // the most recently used stays
+    EXPECT_FALSE(decodedAgain(5));  // the most recently used stays
     EXPECT_TRUE(decodedAgain(4));
 
     // Let go just now counts as used just now: a picture held all along outlasts one
@@ -142,7 +142,7 @@ TEST_F(TextureBoundTest, DroppedTextureLoadsAgainWithTheSamePixels) {
         ASSERT_TRUE(again);
         EXPECT_EQ(cache.decodedCount(), before + 1);
         EXPECT_EQ(again->image().pixels, pixels);
-        EXPECT_NE(again->id(), firstId);   // a new picture as far as frames can tell
+        EXPECT_NE(again->id(), firstId);  // a new picture as far as frames can tell
     }
 }
 

@@ -18,11 +18,11 @@ namespace {
 struct Quad {
     int srcW, srcH, srcStride;
     int dstW, dstH;
-    int x0, y0, x1, y1;   // the box drawn in
-    double m[6];          // target to source
+    int x0, y0, x1, y1;  // the box drawn in
+    double m[6];         // target to source
     uint8_t scale[4];
     BlitOp op;
-    int fill;             // 0 random bytes, 1 premultiplied, 2 opaque, 3 clear
+    int fill;  // 0 random bytes, 1 premultiplied, 2 opaque, 3 clear
 };
 
 // Premultiplied R,G,B,A bytes, or any bytes at all (the walks must agree on those too).
@@ -84,8 +84,8 @@ Quad randomQuad(std::mt19937& rng, int i) {
 
 std::string describe(const Quad& q, int i) {
     char buf[256];
-    std::snprintf(buf, sizeof buf, "case %d: src %dx%d (stride %d) box [%d,%d)x[%d,%d) op %d fill %d m %g %g %g %g",
-                  i, q.srcW, q.srcH, q.srcStride, q.x0, q.x1, q.y0, q.y1, int(q.op), q.fill, q.m[0], q.m[1], q.m[2],
+    std::snprintf(buf, sizeof buf, "case %d: src %dx%d (stride %d) box [%d,%d)x[%d,%d) op %d fill %d m %g %g %g %g", i,
+                  q.srcW, q.srcH, q.srcStride, q.x0, q.x1, q.y0, q.y1, int(q.op), q.fill, q.m[0], q.m[1], q.m[2],
                   q.m[3]);
     return buf;
 }

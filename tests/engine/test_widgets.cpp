@@ -33,7 +33,7 @@ using yard::test::writeFile;
 
 namespace {
 
-constexpr double kDt = 1.0 / 32;   // exact in binary, so emission counts are exact
+constexpr double kDt = 1.0 / 32;  // exact in binary, so emission counts are exact
 const char* kFont = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf";
 const std::string kData = std::string(FARM_SOURCE_DIR) + "/tests/engine/data";
 
@@ -145,9 +145,7 @@ struct WidgetTest : ::testing::Test {
         Director::shared().step(kDt);
     }
     static Color4B pixel(float x, float y) { return Director::shared().frame().pixel(int(x), int(y)); }
-    void picture(const std::string& name, Color4B c, int w = 40, int h = 40) {
-        writeFile(dir / name, pngOf(w, h, c));
-    }
+    void picture(const std::string& name, Color4B c, int w = 40, int h = 40) { writeFile(dir / name, pngOf(w, h, c)); }
 
     TempDir dir;
     Layer* layer = nullptr;
@@ -191,10 +189,10 @@ TEST(Plist, RefusesMalformedInputWithoutCrashing) {
     const char* cases[] = {
         "",
         "<plist>",
-        "<plist><dict><key>a</key><real>1</real>",            // cut short
-        "<plist><dict><key>a</key><real>1</real></dict>",      // no </plist>
-        "<plist><array></array></plist>",                      // root is not a dict
-        "<plist><dict><key>a</key></dict></plist>",            // key without value
+        "<plist><dict><key>a</key><real>1</real>",         // cut short
+        "<plist><dict><key>a</key><real>1</real></dict>",  // no </plist>
+        "<plist><array></array></plist>",                  // root is not a dict
+        "<plist><dict><key>a</key></dict></plist>",        // key without value
         "<plist><dict><key>a</key><real>abc</real></dict></plist>",
         "<plist><dict><key>a</key><real>nan</real></dict></plist>",
         "<plist><dict><key>a</key><real>1e999</real></dict></plist>",
@@ -219,8 +217,8 @@ TEST(Embedded, Base64AcceptsWhitespaceAndOptionalPaddingAndRefusesJunk) {
     EXPECT_EQ(decodeBase64("aGVsbG8"), "hello");
     EXPECT_EQ(decodeBase64(""), "");
     EXPECT_FALSE(decodeBase64("aGV*bG8="));
-    EXPECT_FALSE(decodeBase64("aGVsb"));      // a lone final symbol carries no byte
-    EXPECT_FALSE(decodeBase64("aGU=bG8="));   // data after the padding
+    EXPECT_FALSE(decodeBase64("aGVsb"));     // a lone final symbol carries no byte
+    EXPECT_FALSE(decodeBase64("aGU=bG8="));  // data after the padding
 }
 
 TEST(Embedded, InflatesGzipAndZlibAndRefusesCutOrOversizedData) {
@@ -229,7 +227,7 @@ TEST(Embedded, InflatesGzipAndZlibAndRefusesCutOrOversizedData) {
         std::string packed = compress(text, gzip);
         EXPECT_EQ(inflateBytes(packed, 1 << 20), text) << gzip;
         EXPECT_FALSE(inflateBytes(packed.substr(0, packed.size() / 2), 1 << 20)) << gzip;
-        EXPECT_FALSE(inflateBytes(packed, 4000)) << gzip;   // unpacks past the limit
+        EXPECT_FALSE(inflateBytes(packed, 4000)) << gzip;  // unpacks past the limit
     }
     EXPECT_FALSE(inflateBytes("not packed at all", 1 << 20));
 }
@@ -262,7 +260,7 @@ TEST(Emitter, EmitsAtItsRateAndNeverPastItsMaximum) {
     run(full, 0.25);
     EXPECT_EQ(full.count(), 5u);
     run(full, 1.0);
-    EXPECT_EQ(full.count(), 5u);   // dead ones are replaced, the cap holds
+    EXPECT_EQ(full.count(), 5u);  // dead ones are replaced, the cap holds
 }
 
 TEST(Emitter, AFiniteEmitterStopsAfterItsDurationAndItsParticlesDieOut) {
@@ -271,11 +269,11 @@ TEST(Emitter, AFiniteEmitterStopsAfterItsDurationAndItsParticlesDieOut) {
     Emitter e(c);
     run(e, 0.5);
     EXPECT_FALSE(e.isActive());
-    EXPECT_EQ(e.count(), 5u);   // of the 10 born, those of the last quarter second
+    EXPECT_EQ(e.count(), 5u);  // of the 10 born, those of the last quarter second
     run(e, 0.3);
     EXPECT_EQ(e.count(), 0u);
     run(e, 1.0);
-    EXPECT_EQ(e.count(), 0u);   // nothing more is emitted
+    EXPECT_EQ(e.count(), 0u);  // nothing more is emitted
     e.reset();
     EXPECT_TRUE(e.isActive());
     run(e, 0.5);
@@ -284,7 +282,7 @@ TEST(Emitter, AFiniteEmitterStopsAfterItsDurationAndItsParticlesDieOut) {
 
 TEST(Emitter, DurationBoundsTheTotalEmittedEvenWhenItEndsMidFrame) {
     ParticleConfig c = steadyConfig(100, 1000, 100);
-    c.duration = 0.3f;   // 9.6 frames of 1/32 s
+    c.duration = 0.3f;  // 9.6 frames of 1/32 s
     Emitter e(c);
     run(e, 2.0);
     EXPECT_EQ(e.count(), 30u);
@@ -299,7 +297,7 @@ TEST(Emitter, MovesParticlesAsEachModeSays) {
         Vec2 expected;
         float tolerance;
     };
-    ParticleConfig up = steadyConfig(1000, 1, 10);   // one particle born in the first frame
+    ParticleConfig up = steadyConfig(1000, 1, 10);  // one particle born in the first frame
     up.angle = 90;
     up.speed = 100;
     ParticleConfig falling = steadyConfig(1000, 1, 10);
@@ -308,7 +306,7 @@ TEST(Emitter, MovesParticlesAsEachModeSays) {
     tangential.sourcePositionVariance = {0, 0};
     tangential.angle = 0;
     tangential.speed = 100;
-    tangential.tangentialAccel = 50;   // bends left, counter-clockwise
+    tangential.tangentialAccel = 50;  // bends left, counter-clockwise
     ParticleConfig radius = steadyConfig(1000, 1, 1);
     radius.mode = EmitterMode::Radius;
     radius.maxRadius = 100;
@@ -317,7 +315,7 @@ TEST(Emitter, MovesParticlesAsEachModeSays) {
     float s45 = std::sqrt(0.5f) * 50;
     Case cases[] = {
         {"straight up", up, 0.5, {0, 50}, 0.01f},
-        {"falling", falling, 1.0, {0, -50}, 2.0f},   // -g t²/2, stepwise
+        {"falling", falling, 1.0, {0, -50}, 2.0f},  // -g t²/2, stepwise
         {"radius halves while turning 45 degrees", radius, 0.5, {-s45, -s45}, 0.5f},
     };
     for (const Case& k : cases) {
@@ -330,7 +328,7 @@ TEST(Emitter, MovesParticlesAsEachModeSays) {
     }
     Emitter bent(tangential);
     run(bent, 0.5);
-    EXPECT_GT(bent.particles()[0].pos.y, 1.0f);   // turned towards +y from +x
+    EXPECT_GT(bent.particles()[0].pos.y, 1.0f);  // turned towards +y from +x
 }
 
 TEST(Emitter, InterpolatesColourSizeAndSpinOverTheLife) {
@@ -350,7 +348,7 @@ TEST(Emitter, InterpolatesColourSizeAndSpinOverTheLife) {
     EXPECT_NEAR(p.color.b, 0.5, 0.01);
     EXPECT_NEAR(p.color.a, 0.5, 0.01);
 
-    c.finishSize = -1;   // keeps the start size
+    c.finishSize = -1;  // keeps the start size
     Emitter same(c);
     run(same, 0.5);
     EXPECT_FLOAT_EQ(same.particles()[0].size, 10);
@@ -393,17 +391,16 @@ TEST(Emitter, ReadsDefaultsAndCapsWhatAFileAsks) {
     ParticleConfig c = readParticleConfig(*d, &note);
     EXPECT_EQ(c.maxParticles, kMaxParticlesPerSystem);
     EXPECT_FALSE(note.empty());
-    EXPECT_FLOAT_EQ(c.emissionRate, kMaxParticlesPerSystem / 2.0f);   // max ÷ life
+    EXPECT_FLOAT_EQ(c.emissionRate, kMaxParticlesPerSystem / 2.0f);  // max ÷ life
     EXPECT_EQ(c.duration, -1);
     EXPECT_EQ(c.finishSize, -1);
     EXPECT_EQ(c.blend, BlendFunc::normal());
 
-    auto e = parsePlist(plist(real("maxParticles", 10) + real("particleLifespan", 0) +
-                              real("blendFuncSource", 770) + real("blendFuncDestination", 1) +
-                              real("emitterType", 1) + real("positionType", 2) +
+    auto e = parsePlist(plist(real("maxParticles", 10) + real("particleLifespan", 0) + real("blendFuncSource", 770) +
+                              real("blendFuncDestination", 1) + real("emitterType", 1) + real("positionType", 2) +
                               real("yCoordFlipped", -1)));
     c = readParticleConfig(*e);
-    EXPECT_EQ(c.emissionRate, 0);   // no life: nothing to divide by
+    EXPECT_EQ(c.emissionRate, 0);  // no life: nothing to divide by
     EXPECT_EQ(c.blend, BlendFunc::additive());
     EXPECT_EQ(c.mode, EmitterMode::Radius);
     EXPECT_EQ(c.positionType, PositionType::Grouped);
@@ -428,7 +425,7 @@ TEST_F(WidgetTest, AParticleFileEmitsOverTimeAndAFiniteOneStaysInTheScene) {
     frames(0.25);
     EXPECT_EQ(p->getParticleCount(), 10u);
     EXPECT_FALSE(p->isActive());
-    frames(1.25);   // every particle lived its second
+    frames(1.25);  // every particle lived its second
     EXPECT_EQ(p->getParticleCount(), 0u);
     EXPECT_EQ(p->getParent(), layer);
     EXPECT_TRUE(log.warnings().empty());
@@ -438,9 +435,9 @@ TEST_F(WidgetTest, ThePictureCanComeFromInsideTheFile) {
     LogCapture log;
     auto* p = ParticleSystem::create("particles/ring.plist");
     ASSERT_TRUE(p->getTexture());
-    EXPECT_EQ(p->getTexture()->width(), 4);   // the embedded ring, not a file
+    EXPECT_EQ(p->getTexture()->width(), 4);  // the embedded ring, not a file
     EXPECT_EQ(p->config().mode, EmitterMode::Radius);
-    EXPECT_TRUE(log.warnings().empty());   // an absent file beside embedded data is normal
+    EXPECT_TRUE(log.warnings().empty());  // an absent file beside embedded data is normal
 
     // Two effects from one file share one decoded picture.
     auto* q = ParticleSystem::create("particles/ring.plist");
@@ -452,8 +449,8 @@ TEST_F(WidgetTest, BadParticleFilesGiveAnEmptyEffectAndOneWarning) {
     std::string good = real("maxParticles", 10) + real("particleLifespan", 1) + real("startParticleSize", 4);
     struct Case {
         const char* file;
-        std::string bytes;   // empty: not written
-        bool emits;          // a usable effect after the warning
+        std::string bytes;  // empty: not written
+        bool emits;         // a usable effect after the warning
     };
     Case cases[] = {
         {"missing.plist", "", false},
@@ -464,10 +461,10 @@ TEST_F(WidgetTest, BadParticleFilesGiveAnEmptyEffectAndOneWarning) {
         {"brokendata.plist", plist(good + str("textureImageData", "H4sIAAAA")), false},
         {"escape.plist", plist(good + str("textureFileName", "../../etc/passwd")), false},
         {"absolute.plist", plist(good + str("textureFileName", "/etc/hostname")), false},
-        {"escape_with_data.plist",
-         plist(good + str("textureFileName", "../x.png") + str("textureImageData", data)), true},
-        {"huge.plist", plist(real("maxParticles", 1e12) + real("particleLifespan", 1) +
-                             str("textureImageData", data)), true},
+        {"escape_with_data.plist", plist(good + str("textureFileName", "../x.png") + str("textureImageData", data)),
+         true},
+        {"huge.plist", plist(real("maxParticles", 1e12) + real("particleLifespan", 1) + str("textureImageData", data)),
+         true},
     };
     for (const Case& k : cases) {
         if (!k.bytes.empty()) writeFile(dir / k.file, k.bytes);
@@ -500,15 +497,15 @@ TEST_F(WidgetTest, TheBoundingBoxIsTheBirthAreaThroughTheNodesTransform) {
     EXPECT_FLOAT_EQ(box.size.height, 22);
     p->setVisible(false);
     frames(0.25);
-    EXPECT_GT(p->getParticleCount(), 0u);   // a hidden effect keeps running
+    EXPECT_GT(p->getParticleCount(), 0u);  // a hidden effect keeps running
 }
 
 TEST_F(WidgetTest, PositionTypesDecideWhetherParticlesFollowTheEmitter) {
     auto white = TextureCache::shared().add("white-square", solidImage(4, 4, {255, 255, 255, 255}));
     struct Case {
         PositionType type;
-        bool moveParent;     // else the emitter itself moves
-        bool follows;        // the particle is drawn at the new place
+        bool moveParent;  // else the emitter itself moves
+        bool follows;     // the particle is drawn at the new place
     };
     Case cases[] = {
         {PositionType::Free, false, false},     {PositionType::Free, true, false},
@@ -623,7 +620,7 @@ TEST_F(LabelTest, LinesStackAndOddTextDoesNoHarm) {
     EXPECT_NEAR(two->getContentSize().height, 2 * one->getContentSize().height, 1);
     auto* empty = Label::createWithTTF("", kFont, 30);
     EXPECT_EQ(empty->getContentSize().width, 0);
-    auto* odd = Label::createWithTTF("a\xff\xc3(\xe2\x82", kFont, 30);   // broken UTF-8
+    auto* odd = Label::createWithTTF("a\xff\xc3(\xe2\x82", kFont, 30);  // broken UTF-8
     EXPECT_GT(odd->getContentSize().width, 0);
 }
 
@@ -651,8 +648,8 @@ TEST_F(WidgetTest, BarsFillFromTheirMidpointAlongTheirChangeRate) {
     struct Case {
         const char* name;
         Vec2 midpoint, rate;
-        Rect visible;           // at 25 %
-        Vec2 lit, dark;         // points in the bar's own space
+        Rect visible;    // at 25 %
+        Vec2 lit, dark;  // points in the bar's own space
     };
     Case cases[] = {
         {"upwards", {0.5f, 0}, {0, 1}, {0, 0, 1, 0.25f}, {50, 20}, {50, 100}},
@@ -699,7 +696,7 @@ TEST_F(WidgetTest, ProgressToFillsTheBarAndPausingTheNodePausesTheFill) {
     layer->addChild(strip);
     strip->runAction(Sequence::create(DelayTime::create(0.5f), ProgressTo::create(2.0f, 100)));
     frames(0.5);
-    EXPECT_NEAR(strip->getPercentage(), 0, 2);   // still waiting
+    EXPECT_NEAR(strip->getPercentage(), 0, 2);  // still waiting
     frames(1.0);
     float halfway = strip->getPercentage();
     EXPECT_NEAR(halfway, 50, 3);
@@ -736,7 +733,10 @@ struct MenuTest : WidgetTest {
         // A listener below the menu sees what the menu does not claim.
         auto* below = TouchListener::create();
         below->setSwallowTouches(true);
-        below->onTouchBegan = [this](Touch*) { ++belowBegan; return true; };
+        below->onTouchBegan = [this](Touch*) {
+            ++belowBegan;
+            return true;
+        };
         Director::shared().events().addListener(below, layer);
     }
     MenuItemImage* item(int tag, const char* normal = "red.png", const char* selected = "blue.png") {
@@ -762,8 +762,8 @@ TEST_F(MenuTest, ItemsSitAroundTheWindowCentreAndATapCallsBackOnce) {
 
     tap(InputEvent::TouchBegan, 52, 714);
     EXPECT_TRUE(gear->isSelected());
-    EXPECT_EQ(pixel(52, 714).b, 255);   // the selected picture while pressed
-    EXPECT_TRUE(taps.empty());           // nothing until the finger lifts
+    EXPECT_EQ(pixel(52, 714).b, 255);  // the selected picture while pressed
+    EXPECT_TRUE(taps.empty());         // nothing until the finger lifts
     tap(InputEvent::TouchEnded, 55, 710);
     EXPECT_EQ(taps, std::vector<int>{1001});
     EXPECT_FALSE(gear->isSelected());
@@ -801,7 +801,7 @@ TEST_F(MenuTest, DisabledHiddenOrOffItemTouchesAreNotClaimed) {
         const char* name;
         std::function<void()> prepare;
         Vec2 at;
-        bool reachesBelow;   // the layer's own listener gets the touch instead
+        bool reachesBelow;  // the layer's own listener gets the touch instead
     };
     Case cases[] = {
         {"disabled", [&] { a->setEnabled(false); }, {512, 384}, true},

@@ -102,8 +102,8 @@ protected:
     }
 
     TempDir writable;
-    yard::RecordingAudio* audio = nullptr;   // owned by the audio engine slot
-    yard::RecordingHost* host = nullptr;     // owned by the host bridge slot
+    yard::RecordingAudio* audio = nullptr;  // owned by the audio engine slot
+    yard::RecordingHost* host = nullptr;    // owned by the host bridge slot
 };
 
 // What a run of the built binary printed and how it ended.

@@ -140,7 +140,7 @@ protected:
     std::string shots = "/tmp";
 
 private:
-    std::deque<Document> docs_;   // dumped values point into their document
+    std::deque<Document> docs_;  // dumped values point into their document
 };
 
 }  // namespace game::test

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "scenes/Bath_View.h"
 #include "kit/Setting_panel.h"
 #include "particle/ParticleSystem.h"
 #include "playthrough.h"
 #include "scene/Sprite.h"
+#include "scenes/Bath_View.h"
 #include "skeleton/SkeletonNode.h"
 
 namespace game::test {
@@ -27,7 +27,7 @@ const yard::Vec2 kBottle[4] = {{}, {662.75f, 543}, {782.75f, 543}, {902.75f, 543
 const yard::Vec2 kBowl[3] = {{}, {710, 361.65f}, {893.17f, 360.65f}};
 const yard::Vec2 kSponge{590, 428};
 const yard::Vec2 kShower{280, 720};
-const yard::Vec2 kChest{285, 400};       // on the boy's body
+const yard::Vec2 kChest{285, 400};  // on the boy's body
 // Inside the body mask's box but off its pixels, the sponge still over bubble 5.
 const yard::Vec2 kBesideBoy{165, 630};
 
@@ -76,11 +76,26 @@ protected:
     }
     void doJob(Job job) {
         switch (job) {
-        case Job::Bowl1: drag(kBowl[1], kTubRing); run("wait 1.3\n"); break;
-        case Job::Bowl2: drag(kBowl[2], kTubRing); run("wait 1.3\n"); break;
-        case Job::Bottle1: drag(kBottle[1], kTubRing); run("wait 0.7\n"); break;
-        case Job::Bottle2: drag(kBottle[2], kTubRing); run("wait 0.7\n"); break;
-        case Job::Bottle3: drag(kBottle[3], kTubRing); run("wait 0.7\n"); break;
+        case Job::Bowl1:
+            drag(kBowl[1], kTubRing);
+            run("wait 1.3\n");
+            break;
+        case Job::Bowl2:
+            drag(kBowl[2], kTubRing);
+            run("wait 1.3\n");
+            break;
+        case Job::Bottle1:
+            drag(kBottle[1], kTubRing);
+            run("wait 0.7\n");
+            break;
+        case Job::Bottle2:
+            drag(kBottle[2], kTubRing);
+            run("wait 0.7\n");
+            break;
+        case Job::Bottle3:
+            drag(kBottle[3], kTubRing);
+            run("wait 0.7\n");
+            break;
         case Job::Duck: drag(kToy[1], kToyRing[1]); break;
         case Job::Ball: drag(kToy[2], kToyRing[2]); break;
         case Job::Soap: soapAll(); break;
@@ -133,8 +148,8 @@ TEST_F(Bath, CompletionFiresOnceAtExactlyNineJobsAndRepeatsAreAllowed) {
     ASSERT_NE(scene, nullptr);
     readBubbles(scene);
     // Eight different jobs, some of them twice: no hand yet.
-    for (Job job : {Job::Bottle2, Job::Bottle2, Job::Ball, Job::Bowl2, Job::Shower, Job::Bottle3, Job::Duck,
-                    Job::Bowl1, Job::Bowl1, Job::Bottle1}) {
+    for (Job job : {Job::Bottle2, Job::Bottle2, Job::Ball, Job::Bowl2, Job::Shower, Job::Bottle3, Job::Duck, Job::Bowl1,
+                    Job::Bowl1, Job::Bottle1}) {
         doJob(job);
         ASSERT_FALSE(scene->isComplete(10));
         ASSERT_FALSE(scene->hand()->isVisible());
@@ -246,7 +261,7 @@ TEST_F(Bath, TheSpongeCountsBubblesItCoversAnywhereButSoapsOnlyOnTheBody) {
     struct Case {
         const char* what;
         yard::Vec2 at;
-        int bubble;        // a bubble the sponge covers there
+        int bubble;  // a bubble the sponge covers there
         bool onBody;
     } cases[] = {{"beside the boy", kBesideBoy, 5, false}, {"on his chest", kChest, 1, true}};
     for (const Case& c : cases) {
@@ -462,8 +477,8 @@ TEST_F(Bath, PlaythroughFromTheLevelBoardToTheBath) {
 
     // No touch is taken any more: not the sponge, not the shower, not the boy.
     const size_t taps = plays(bath, "tap.mp3");
-    run("drag " + pt(kSponge) + " " + pt(kChest) + " 6\ntap " + pt(kShower) + "\ntap " + pt(kChest) + "\n" +
-        "drag " + pt(kBottle[1]) + " " + pt(kTubRing) + " 6\nwait 0.5\n");
+    run("drag " + pt(kSponge) + " " + pt(kChest) + " 6\ntap " + pt(kShower) + "\ntap " + pt(kChest) + "\n" + "drag " +
+        pt(kBottle[1]) + " " + pt(kTubRing) + " 6\nwait 0.5\n");
     Value after = dump();
     EXPECT_EQ(plays(after, "tap.mp3"), taps);
     EXPECT_EQ(plays(after, "tomato.mp3"), plays(bath, "tomato.mp3"));

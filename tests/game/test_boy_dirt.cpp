@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "scenes/Boy_Dirt.h"
-#include "kit/SlidingLayer.h"
 #include "kit/Setting_panel.h"
+#include "kit/SlidingLayer.h"
 #include "playthrough.h"
 #include "scene/Sprite.h"
+#include "scenes/Boy_Dirt.h"
 #include "skeleton/SkeletonNode.h"
 #include "ui/ProgressBar.h"
 
@@ -171,7 +171,7 @@ TEST_P(BoyDirtPlaythrough, FromTheLevelBoardTenBurstsToTheCelebration) {
             shot("04_deeper_puddle");
         }
         waitUntilStill(scene);
-        if (stage == 3) run("wait 0.25\n");   // the bar's rise ends 0.77 s after a landing
+        if (stage == 3) run("wait 0.25\n");  // the bar's rise ends 0.77 s after a landing
         if (bursts < 10) {
             EXPECT_NEAR(progressIn(dump())["percent"].number(), 10.0 * bursts, 1e-3);
         }
@@ -198,7 +198,8 @@ TEST_P(BoyDirtPlaythrough, FromTheLevelBoardTenBurstsToTheCelebration) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, BoyDirtPlaythrough,
-                         ::testing::Values(Layout{"normal", yard::Size(1024, 768)}, Layout{"wide", yard::Size(1280, 720)}),
+                         ::testing::Values(Layout{"normal", yard::Size(1024, 768)},
+                                           Layout{"wide", yard::Size(1280, 720)}),
                          [](const ::testing::TestParamInfo<Layout>& info) { return std::string(info.param.name); });
 
 // ---- taps that do nothing
@@ -273,7 +274,7 @@ TEST_F(BoyDirt, ATapOffThePuddlesSendsHimThereButNoHigherThan350) {
         ASSERT_NE(scene, nullptr);
         const yard::Vec2 from = scene->boy()->getPosition();
         run("tap " + pt(c.tap) + "\n");
-        const double tapped = gameTime() - 2 * kFrame;   // the down, two frames ago
+        const double tapped = gameTime() - 2 * kFrame;  // the down, two frames ago
         ASSERT_EQ(scene->currentPuddle(), 0);
         ASSERT_TRUE(scene->boy()->getNumberOfRunningActions() > 0);
         EXPECT_EQ(scene->boy()->playingTracks().at(0).second, "Walk");

@@ -219,7 +219,7 @@ TEST_P(BrokenAssets, EachFileRemovedOrCutInHalf) {
     if (files.empty()) GTEST_SKIP() << scene << " reads no file of the pack: nothing to break";
 
     int tried = 0;
-    std::map<std::string, size_t> linesNaming;   // "file (break)" -> warning lines that name it
+    std::map<std::string, size_t> linesNaming;  // "file (break)" -> warning lines that name it
     for (size_t i = 0; i < files.size(); ++i) {
         if (i % kSanitizerStride != 0) continue;
         const std::string& file = files[i];

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "scenes/Cow_Eatting.h"
-#include "scenes/Cow_Milk.h"
 #include "SceneRegistry.h"
 #include "playthrough.h"
 #include "scene/Sprite.h"
+#include "scenes/Cow_Eatting.h"
+#include "scenes/Cow_Milk.h"
 #include "skeleton/SkeletonNode.h"
 #include "ui/ProgressBar.h"
 
@@ -35,7 +35,7 @@ struct Request {
 std::optional<Request> requestShown(Value dump) {
     for (Value bubble : nodesWithFile(dump["root"], "cowpopup_")) {
         if (bubble["scaleX"].number() < 1) continue;
-        const std::string file(bubble["file"].string());   // cowpopup_N.png
+        const std::string file(bubble["file"].string());  // cowpopup_N.png
         // The right cow's bubble is the mirrored one.
         return Request{bubble["flipX"].boolean() ? 1 : 2, file[9] - '0'};
     }
@@ -401,7 +401,7 @@ TEST_F(Cow, EachMilkingSquirtsFrom055To159SecondsAndRaisesTheMilkFrom09To15) {
     Cow_Milk* scene = running<Cow_Milk>();
     ASSERT_NE(scene, nullptr);
     run("tap " + pt(kUdder) + "\n");
-    const double tapped = gameTime() - kFrame;   // the up went in one frame ago
+    const double tapped = gameTime() - kFrame;  // the up went in one frame ago
     run("wait 2\n");
     std::optional<double> started, stopped;
     unsigned id = 0;
@@ -426,8 +426,8 @@ TEST_F(Cow, PlaythroughFromTheLevelBoardToTheMilkTruck) {
     // The cow pen's front rails are its tap target; tap a point of them that no
     // vignette tested earlier covers.
     Value board = dump();
-    const char* earlier[] = {"Level_farm.png", "Level_pig_mud.png", "Level_henhouse.png", "Level_horsefront.png",
-                             "Boy_mud.png", "LS_Bath_Boy.json"};
+    const char* earlier[] = {"Level_farm.png",       "Level_pig_mud.png", "Level_henhouse.png",
+                             "Level_horsefront.png", "Boy_mud.png",       "LS_Bath_Boy.json"};
     Value pen = nodeWithFile(board["root"], "Level_cow_front.png");
     ASSERT_TRUE(pen) << "the level board has no cow vignette";
     auto inside = [](Value node, double x, double y, const char* key) {

@@ -102,8 +102,8 @@ protected:
         fs::create_directories(dir);
         writeFile(dir / (name_ + "_tracked.png"), *yard::encodePng(frame.image()));
         writeFile(dir / (name_ + "_full.png"), *yard::encodePng(full_->image()));
-        ADD_FAILURE() << name_ << ": frame " << d.getFrameCount() << " (" << runningClass() << ") differs from a full redraw in "
-                      << differing << " pixels; both pictures are in " << dir;
+        ADD_FAILURE() << name_ << ": frame " << d.getFrameCount() << " (" << runningClass()
+                      << ") differs from a full redraw in " << differing << " pixels; both pictures are in " << dir;
     }
     void expectAllMatched() {
         EXPECT_GT(framesCompared_, 10u);

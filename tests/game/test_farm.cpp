@@ -10,18 +10,18 @@
 #include <string>
 #include <vector>
 
-#include "scenes/Farm_View.h"
 #include "kit/HeldFill.h"
 #include "particle/ParticleSystem.h"
 #include "playthrough.h"
 #include "scene/Sprite.h"
+#include "scenes/Farm_View.h"
 #include "skeleton/SkeletonNode.h"
 #include "ui/ProgressBar.h"
 
 namespace game::test {
 namespace {
 
-constexpr double kPloughSpeed = 100 / 0.7;   // units a second
+constexpr double kPloughSpeed = 100 / 0.7;  // units a second
 const yard::Vec2 kRightArrow{572, 140}, kLeftArrow{452, 140};
 const yard::Vec2 kNext{960, 710};
 
@@ -365,8 +365,8 @@ TEST_F(Farm, APlantSproutsOnlyUnderTheSpoutAndGrowsInElevenMoves) {
 
     // Just outside 40 of the spout, in every direction, plant 8 stays hidden.
     const yard::Vec2 at = plantSpot(8);
-    for (yard::Vec2 off : {yard::Vec2(42, 0), yard::Vec2(-42, 0), yard::Vec2(0, 42), yard::Vec2(0, -42),
-                           yard::Vec2(30, 30)})
+    for (yard::Vec2 off :
+         {yard::Vec2(42, 0), yard::Vec2(-42, 0), yard::Vec2(0, 42), yard::Vec2(0, -42), yard::Vec2(30, 30)})
         run(move(fingerForSpout(at + off)));
     for (int j = 1; j <= 18; ++j) EXPECT_FALSE(scene->plant(j)->isVisible()) << j;
 
@@ -376,7 +376,7 @@ TEST_F(Farm, APlantSproutsOnlyUnderTheSpoutAndGrowsInElevenMoves) {
         int move;
         const char* picture;
         int tag;
-    } steps[] = {{1, "farmplant1.png", -1}, {6, "farmplant1.png", 4}, {7, "farmplant2.png", 5},
+    } steps[] = {{1, "farmplant1.png", -1}, {6, "farmplant1.png", 4},   {7, "farmplant2.png", 5},
                  {10, "farmplant2.png", 8}, {11, "farmplant3.png", 15}, {14, "farmplant3.png", 15}};
     int done = 0;
     for (const Step& st : steps) {
@@ -589,7 +589,7 @@ void Farm::playThrough(yard::Size size) {
             if (stripsOf(now["root"], strip)["percent"].number() >= 100 &&
                 nodeWithFile(now["root"], "Farm_Cow.json")["actions"].number() == 0)
                 break;
-            if (i == 36) shot(shotOf[leg]);   // 6 s into the walk
+            if (i == 36) shot(shotOf[leg]);  // 6 s into the walk
             frames(10);
         }
         run("up " + pt(at) + "\nframes 1\n");

@@ -27,7 +27,7 @@ protected:
 
 TEST_F(FarmBinary, RunsAScriptAndDumpsTheGame) {
     FarmRun r = script("# the first seconds of the game\nwait 1.5\ntap 512 384\nframes 3\ndump start.json\n",
-                   {"--size", "1280x720", "--seed", "11"});
+                       {"--size", "1280x720", "--seed", "11"});
     ASSERT_EQ(r.status, 0) << r.err;
     yard::json::Document doc;
     ASSERT_TRUE(doc.parse(readFile(out / "start.json"))) << doc.error();
@@ -78,7 +78,7 @@ TEST_F(FarmBinary, SwitchesTurnedOffAreOnAgainAtTheNextLaunch) {
     EXPECT_EQ(off.root()["audio"]["effectsVolume"].number(), 0);
     EXPECT_EQ(off.root()["audio"]["music"]["volume"].number(), 0);
 
-    FarmRun second = script("frames 2\ndump\n");   // same writable folder, a new process
+    FarmRun second = script("frames 2\ndump\n");  // same writable folder, a new process
     ASSERT_EQ(second.status, 0) << second.err;
     yard::json::Document on;
     ASSERT_TRUE(on.parse(second.out)) << on.error();
@@ -102,7 +102,7 @@ TEST_F(FarmBinary, RefusesUnknownScenesListingTheKnownOnes) {
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.err.find("unknown scene 'Cow_Milkk'"), std::string::npos) << r.err;
     for (const std::string& name : SceneRegistry::shared().names()) {
-        if (name != "TouchProbe") {   // the probe lives in this test program only
+        if (name != "TouchProbe") {  // the probe lives in this test program only
             EXPECT_NE(r.err.find(name), std::string::npos) << name;
         }
     }

@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "kit/ActivityFrame.h"
 #include "Globals.h"
 #include "SceneRegistry.h"
-#include "kit/Setting_panel.h"
-#include "game_test_support.h"
 #include "base/Log.h"
 #include "base/Random.h"
 #include "event/Events.h"
+#include "game_test_support.h"
 #include "io/FileUtils.h"
+#include "kit/ActivityFrame.h"
+#include "kit/Setting_panel.h"
 #include "platform/desktop/DesktopHost.h"
 #include "render/Image.h"
 #include "scene/Director.h"
@@ -112,8 +112,10 @@ protected:
         Director::shared().setFrameDrawing(false);
         Random::shared().seed(7);
         writable_ = writable.path();
-        game::test::writeFile(pictures_ / "test_sky.png", shadedPng(1024, 768, {90, 160, 230, 255}, {200, 230, 250, 255}));
-        game::test::writeFile(pictures_ / "test_ground.png", shadedPng(1024, 250, {120, 190, 80, 255}, {70, 130, 50, 255}));
+        game::test::writeFile(pictures_ / "test_sky.png",
+                              shadedPng(1024, 768, {90, 160, 230, 255}, {200, 230, 250, 255}));
+        game::test::writeFile(pictures_ / "test_ground.png",
+                              shadedPng(1024, 250, {120, 190, 80, 255}, {70, 130, 50, 255}));
         game::test::writeFile(pictures_ / "test_post.png", shadedPng(60, 160, {150, 100, 60, 255}, {110, 70, 40, 255}));
         FileUtils::shared().setSearchPaths({pictures_.path()});
     }
@@ -174,8 +176,8 @@ protected:
     static std::vector<float> rowOffsets(Setting_panel* panel) {
         const float gearX = panel->item(Setting_panel::kGearTag)->getPositionX();
         std::vector<float> out;
-        for (int tag : {Setting_panel::kMenuTag, Setting_panel::kSoundTag, Setting_panel::kMusicTag,
-                        Setting_panel::kShareTag})
+        for (int tag :
+             {Setting_panel::kMenuTag, Setting_panel::kSoundTag, Setting_panel::kMusicTag, Setting_panel::kShareTag})
             out.push_back(panel->item(tag)->getPositionX() - gearX);
         return out;
     }
@@ -253,9 +255,9 @@ TEST_F(FrameTest, GateRefusesTouchesUntilItHasOpened) {
 TEST_F(FrameTest, BackKeyLeadsToTheLevelBoardInEveryState) {
     struct Case {
         const char* when;
-        double at;            // seconds after the scene started
-        bool offerNext;       // the next button pulses meanwhile
-        bool celebrated;      // FullScreen has run
+        double at;        // seconds after the scene started
+        bool offerNext;   // the next button pulses meanwhile
+        bool celebrated;  // FullScreen has run
     };
     const Case cases[] = {
         {"during the gate", 0.5, false, false},
@@ -271,7 +273,7 @@ TEST_F(FrameTest, BackKeyLeadsToTheLevelBoardInEveryState) {
         if (c.celebrated) act->FullScreen();
         wait(c.at);
         audio->clearLog();
-        key(5);   // only Back counts
+        key(5);  // only Back counts
         EXPECT_EQ(runningClass(), "Frame_Yard");
         key(kKeyBack);
         EXPECT_EQ(runningClass(), "LevelScreen");
@@ -436,7 +438,7 @@ TEST_F(FrameTest, CloudsDriftOnLegsDrawnOnce) {
     // Times at which each cloud reaches a turning point, over two round trips.
     struct Turns {
         Sprite* cloud;
-        int lastEnd;   // -1 left turn, +1 right turn
+        int lastEnd;  // -1 left turn, +1 right turn
         std::vector<double> at;
     };
     Turns turns[] = {{a, +1, {}}, {b, -1, {}}};
@@ -553,8 +555,8 @@ TEST_F(FrameTest, PanelRowRestsAtTheDistancesOfEachWayOfUnfolding) {
     const Vec2 gear = onScreen(panel, Setting_panel::kGearTag);
     EXPECT_FLOAT_EQ(gear.x, 52);
     EXPECT_FLOAT_EQ(gear.y, 714);
-    for (int tag : {Setting_panel::kMenuTag, Setting_panel::kSoundTag, Setting_panel::kMusicTag,
-                    Setting_panel::kShareTag}) {
+    for (int tag :
+         {Setting_panel::kMenuTag, Setting_panel::kSoundTag, Setting_panel::kMusicTag, Setting_panel::kShareTag}) {
         EXPECT_FALSE(panel->item(tag)->isVisible());
         EXPECT_FALSE(panel->item(tag)->isEnabled());
     }
@@ -574,7 +576,7 @@ TEST_F(FrameTest, PanelRowRestsAtTheDistancesOfEachWayOfUnfolding) {
     panel->OpenSettingPanel();
     wait(1.1);
     expectOffsets(rowOffsets(panel), {88, 176, 264, 348}, "OpenSettingPanel");
-    panel->OpenSettingPanel();   // acts once
+    panel->OpenSettingPanel();  // acts once
     wait(1.1);
     expectOffsets(rowOffsets(panel), {88, 176, 264, 348}, "second OpenSettingPanel");
     tapButton(panel, Setting_panel::kGearTag);
@@ -592,7 +594,7 @@ TEST_F(FrameTest, GearPlacementFollowsTheWindow) {
         const char* window;
         Size pixels, design;
         bool wide;
-        Vec2 fromCentre;   // the gear's offset in the menu
+        Vec2 fromCentre;  // the gear's offset in the menu
     };
     const Case cases[] = {
         {"4:3 landscape", {1024, 768}, {1024, 768}, false, {-460, 330}},
@@ -708,8 +710,7 @@ TEST_F(FrameTest, SwitchesSetVolumesAndPicturesAndTheMainMenuTakesThemOver) {
         EXPECT_FLOAT_EQ(audio->effectsVolume(), c.soundOff ? 1.0f : 0.0f);
         EXPECT_EQ(panel->item(Setting_panel::kSoundTag)->selectedImage(),
                   c.soundOff ? "Sound_on.png" : "Sound_off.png");
-        EXPECT_EQ(panel->item(Setting_panel::kMusicTag)->normalImage(),
-                  c.musicOff ? "Music_on.png" : "Music_off.png");
+        EXPECT_EQ(panel->item(Setting_panel::kMusicTag)->normalImage(), c.musicOff ? "Music_on.png" : "Music_off.png");
 
         // The main menu keeps the switch and uses its own volume for music on.
         ASSERT_TRUE(SceneRegistry::shared().has("MainScreen"));
@@ -849,7 +850,7 @@ TEST_F(FrameTest, ShotsOfAnActivityWithThePanelUnfolded) {
         const char* name;
         Size pixels;
         bool wide;
-        bool byGear;   // else by the celebration
+        bool byGear;  // else by the celebration
     };
     const Case cases[] = {
         {"frame_panel_celebration", {1024, 768}, false, false},

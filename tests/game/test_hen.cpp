@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "scenes/Hen_View.h"
 #include "SceneRegistry.h"
 #include "playthrough.h"
 #include "scene/Sprite.h"
+#include "scenes/Hen_View.h"
 #include "skeleton/SkeletonNode.h"
 #include "ui/ProgressBar.h"
 

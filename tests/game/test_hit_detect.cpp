@@ -3,8 +3,8 @@
 // and left exactly as they were.
 #include <gtest/gtest.h>
 
-#include "kit/HitDetectHelper.h"
 #include "game_test_support.h"
+#include "kit/HitDetectHelper.h"
 #include "render/Texture.h"
 #include "scene/Layer.h"
 #include "scene/Sprite.h"
@@ -32,9 +32,8 @@ struct Pose {
     yard::Vec2 position, anchor;
     float rotationX, rotationY, skewX, skewY, scaleX, scaleY;
     bool operator==(const Pose& o) const {
-        return position == o.position && anchor == o.anchor && rotationX == o.rotationX &&
-               rotationY == o.rotationY && skewX == o.skewX && skewY == o.skewY && scaleX == o.scaleX &&
-               scaleY == o.scaleY;
+        return position == o.position && anchor == o.anchor && rotationX == o.rotationX && rotationY == o.rotationY &&
+               skewX == o.skewX && skewY == o.skewY && scaleX == o.scaleX && scaleY == o.scaleY;
     }
 };
 
@@ -90,11 +89,26 @@ TEST_F(HitTest, AnswersPerPointWhateverTheSpritesPose) {
     } poses[] = {
         {"plain", [](yard::Sprite*) {}},
         {"rotated", [](yard::Sprite* s) { s->setRotation(63); }},
-        {"skewed", [](yard::Sprite* s) { s->setSkewX(25); s->setSkewY(-10); }},
-        {"rotation skews", [](yard::Sprite* s) { s->setRotationSkewX(30); s->setRotationSkewY(75); }},
-        {"anchored at a corner", [](yard::Sprite* s) { s->setAnchorPoint({1, 1}); }},
-        {"all at once", [](yard::Sprite* s) {
-             s->setRotation(200); s->setSkewX(-40); s->setAnchorPoint({0.2f, 0.9f}); s->setPosition(-50, 900);
+        {"skewed",
+         [](yard::Sprite* s) {
+             s->setSkewX(25);
+             s->setSkewY(-10);
+         }},
+        {"rotation skews",
+         [](yard::Sprite* s) {
+             s->setRotationSkewX(30);
+             s->setRotationSkewY(75);
+         }},
+        {"anchored at a corner",
+         [](yard::Sprite* s) {
+             s->setAnchorPoint({1, 1});
+         }},
+        {"all at once",
+         [](yard::Sprite* s) {
+             s->setRotation(200);
+             s->setSkewX(-40);
+             s->setAnchorPoint({0.2f, 0.9f});
+             s->setPosition(-50, 900);
          }},
     };
     for (const auto& pose : poses) {
@@ -111,7 +125,7 @@ TEST_F(HitTest, AnswersPerPointWhateverTheSpritesPose) {
 
 TEST_F(HitTest, AMirroredSpriteIsTestedAsDrawn) {
     yard::Sprite* s = sprite();
-    s->setFlippedX(true);   // the opaque half is now on the right
+    s->setFlippedX(true);  // the opaque half is now on the right
     EXPECT_FALSE(HitDetectHelper::hitTest(s, yard::Vec2(5, 10)));
     EXPECT_TRUE(HitDetectHelper::hitTest(s, yard::Vec2(35, 10)));
 }
@@ -165,7 +179,7 @@ TEST_F(HitTest, ChildrenAreDrawnWithTheSprite) {
     yard::Sprite* s = sprite();
     yard::Sprite* patch = yard::Sprite::createWithTexture(texture);
     patch->setAnchorPoint({0, 0});
-    patch->setPosition(20, 0);   // covers the transparent half with an opaque one
+    patch->setPosition(20, 0);  // covers the transparent half with an opaque one
     s->addChild(patch);
     EXPECT_TRUE(HitDetectHelper::hitTest(s, yard::Vec2(25, 10)));
 }

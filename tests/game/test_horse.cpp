@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "scenes/Horse_Clining.h"
-#include "scenes/Horse_Zoom.h"
 #include "kit/Setting_panel.h"
 #include "kit/ToolStage.h"
 #include "kit/mHelper.h"
@@ -18,6 +16,8 @@
 #include "scene/Director.h"
 #include "scene/RenderTexture.h"
 #include "scene/Sprite.h"
+#include "scenes/Horse_Clining.h"
+#include "scenes/Horse_Zoom.h"
 #include "skeleton/SkeletonNode.h"
 
 namespace game::test {
@@ -280,7 +280,7 @@ TEST_F(Horse, ABinnedLeafStaysAndTheEighthStartsTheBrushAfter1_2Seconds) {
     run("up " + pt(scene->leaf(1)->getPosition()) + "\nframes 1\n");
 
     const Vec2 brushStart = scene->tool(Horse_Clining::kBrush)->getPosition();
-    ASSERT_NO_FATAL_FAILURE(binLeaves(8));   // the first is refused, the other seven go in
+    ASSERT_NO_FATAL_FAILURE(binLeaves(8));  // the first is refused, the other seven go in
     const double eighthAt = gameTime();
     EXPECT_EQ(scene->leafCounter(), 0) << "counted from 0 again";
     EXPECT_EQ(scene->stageTool(), Horse_Clining::kBrush);
@@ -347,7 +347,7 @@ TEST_F(Horse, TheToolStagesCountEachProbeOnceAndEndAtTheirGoals) {
     run(scrub(body, 318));
     EXPECT_GT(scene->scrubLevel(), 0.0f);
     EXPECT_EQ(scene->stageTool(), Horse_Clining::kBrush);
-    run(scrub(body, 1));   // the 334th move on the horse
+    run(scrub(body, 1));  // the 334th move on the horse
     EXPECT_EQ(scene->scrubLevel(), 0.0f);
     EXPECT_EQ(scene->tool(Horse_Clining::kBrush)->getOpacity(), 254);
     EXPECT_EQ(scene->stageTool(), Horse_Clining::kSponge);
@@ -514,7 +514,8 @@ TEST_F(Horse, PlaythroughFromTheLevelBoardThroughTheCloseUpToTheCelebration) {
     ASSERT_NO_FATAL_FAILURE(binLeaves(8));
     Value d = dump();
     for (Value leaf : nodesWithFile(d["root"], "Horse_lefdirt1.png")) EXPECT_EQ(leaf["tag"].number(), 1);
-    for (int i = 1; i <= 8; ++i) EXPECT_EQ(nodeWithFile(d["root"], "Horse.json")["slots"]["Leaf_" + std::to_string(i)].number(), 0);
+    for (int i = 1; i <= 8; ++i)
+        EXPECT_EQ(nodeWithFile(d["root"], "Horse.json")["slots"]["Leaf_" + std::to_string(i)].number(), 0);
     run("wait 2.3\n");
     shot("03_brush_in");
 

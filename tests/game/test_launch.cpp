@@ -23,7 +23,7 @@ struct WindowCase {
 const WindowCase kWindows[] = {
     {"4:3", 1024, 768, false, 0, 1024, 768},
     {"16:9", 1280, 720, true, 167, 1024, 768},
-    {"just under 0.7", 1000, 700, true, 167, 1024, 768},   // 0.69999999f is not above 0.7
+    {"just under 0.7", 1000, 700, true, 167, 1024, 768},  // 0.69999999f is not above 0.7
     {"portrait 9:16", 720, 1280, true, 167, 768, 1024},
     {"square", 900, 900, false, 0, 1024, 1024},
     {"16:10", 1280, 800, true, 167, 1024, 768},
@@ -125,7 +125,7 @@ TEST_F(Launch, PutsTheWritableFolderFirstAndRunsAtSixtyFramesWithoutStats) {
     ASSERT_EQ(files.searchPaths().size(), 1u);
     EXPECT_EQ(files.searchPaths()[0], files.writableDir());
     EXPECT_EQ(files.fullPath("only-here.png"), writable / "only-here.png");
-    EXPECT_EQ(files.fullPath("tap.mp3"), writable / "tap.mp3");   // found before the pack's own
+    EXPECT_EQ(files.fullPath("tap.mp3"), writable / "tap.mp3");  // found before the pack's own
     yard::Director& d = yard::Director::shared();
     EXPECT_DOUBLE_EQ(d.getAnimationInterval(), 1.0 / 60);
     EXPECT_FALSE(d.isDisplayStats());
@@ -140,7 +140,7 @@ TEST_F(Launch, AFirstSceneThatIsNotBuiltGivesAnEmptySceneAndOneLine) {
     int mentions = 0;
     for (const auto& l : info) mentions += l.find("NoSuchScene") != std::string::npos;
     EXPECT_EQ(mentions, 1);
-    frames(2);   // the placeholder runs like any scene
+    frames(2);  // the placeholder runs like any scene
     EXPECT_EQ(yard::Director::shared().getFrameCount(), 2u);
 }
 
@@ -155,14 +155,14 @@ TEST_F(Launch, BackgroundPausesEverythingAndForegroundResumesTheSameScene) {
     EXPECT_FALSE(yard::Director::shared().isAnimating());
     EXPECT_TRUE(audio->music().paused);
     for (const auto& e : audio->playing()) EXPECT_TRUE(e.paused) << e.file;
-    frames(30);   // the frame loop is stopped: no game time passes
+    frames(30);  // the frame loop is stopped: no game time passes
     EXPECT_DOUBLE_EQ(yard::Director::shared().getTime(), t);
 
     app.applicationWillEnterForeground();
     EXPECT_TRUE(yard::Director::shared().isAnimating());
     EXPECT_FALSE(audio->music().paused);
     EXPECT_TRUE(audio->music().playing);
-    EXPECT_EQ(calls("music").size(), 1u);   // resumed where it paused, not restarted
+    EXPECT_EQ(calls("music").size(), 1u);  // resumed where it paused, not restarted
     bool loopStillThere = false;
     for (const auto& e : audio->playing()) {
         EXPECT_FALSE(e.paused) << e.file;
@@ -170,7 +170,7 @@ TEST_F(Launch, BackgroundPausesEverythingAndForegroundResumesTheSameScene) {
     }
     EXPECT_TRUE(loopStillThere);
     frames(1);
-    EXPECT_EQ(yard::Director::shared().getRunningScene(), scene);   // nothing rebuilt
+    EXPECT_EQ(yard::Director::shared().getRunningScene(), scene);  // nothing rebuilt
 }
 
 }  // namespace

@@ -106,8 +106,8 @@ protected:
     Played play(const std::string& script, std::vector<std::string> args = {}) {
         const std::string dir = out.path() + "/run" + std::to_string(++runs_);
         writeFile(dir + "/script.farm", script);
-        std::vector<std::string> all = {"--headless", "--script", dir + "/script.farm", "--out", dir,
-                                        "--writable", writable.path(), "--seed", "5"};
+        std::vector<std::string> all = {
+            "--headless", "--script", dir + "/script.farm", "--out", dir, "--writable", writable.path(), "--seed", "5"};
         all.insert(all.end(), args.begin(), args.end());
         Played run(runFarm(all, dir), dir);
         EXPECT_EQ(run.farm().status, 0) << run.farm().err;
@@ -126,8 +126,7 @@ constexpr const char* kMusic = "717 267";
 constexpr const char* kMore = "50 711";
 
 TEST_F(Menus, PlayOpensTheBoardOnce167SecondsAfterTheTap) {
-    std::string script = std::string("wait 0.5\ntap ") + kPlay + "\nframes 20\ntap " + kPlay +
-                         "\nwait 1.25\n";
+    std::string script = std::string("wait 0.5\ntap ") + kPlay + "\nframes 20\ntap " + kPlay + "\nwait 1.25\n";
     // One dump a frame around the due time.
     for (int i = 0; i < 12; ++i) script += "frames 1\ndump f" + std::to_string(i) + "\n";
     script += "wait 1\ndump end\n";
@@ -157,7 +156,7 @@ TEST_F(Menus, PlayOpensTheBoardOnce167SecondsAfterTheTap) {
 TEST_F(Menus, TitleTapHoldsForOneSecondThenTitleAndHenIdleAgain) {
     const std::string tap = std::string("tap ") + kTitle + "\n";
     Played run = play("wait 3\n" + tap + "dump tapped\nframes 30\n" + tap + "dump busy\nwait 0.5\n" +
-                   "dump free\nwait 0.65\ndump idle\n");
+                      "dump free\nwait 0.65\ndump idle\n");
 
     Value tapped = run["tapped"], busy = run["busy"], freed = run["free"], idle = run["idle"];
     EXPECT_EQ(plays(tapped, "title.mp3"), 2u) << "set-up and the tap";
@@ -186,7 +185,7 @@ void expectSwitch(Value playButton, const std::string& which, bool on) {
 TEST_F(Menus, MusicSwitchFlipsOncePerFourTenthsOfASecond) {
     const std::string tap = std::string("tap ") + kMusic + "\n";
     Played run = play("frames 2\ndump start\nwait 0.5\n" + tap + "frames 10\n" + tap + "dump off\nwait 0.5\n" + tap +
-                   "dump on\n");
+                      "dump on\n");
 
     expectSwitch(nodeWithFile(run["start"]["root"], "Play_Button.json"), "Music", true);
     Value off = run["off"];
@@ -222,10 +221,8 @@ TEST_F(Menus, SoundSwitchTapIsPlayedAtVolumeZeroThenTurnsSoundOn) {
     for (Value e : on["audio"]["log"]) {
         if (e["op"].string() == "effectsVolume" && e["value"].number() == 0) seenOff = true;
         if (!seenOff) continue;
-        if (e["op"].string() == "effectsVolume")
-            tail.push_back("volume " + std::to_string(int(e["value"].number())));
-        else if (e["op"].string() == "play")
-            tail.emplace_back(e["file"].string());
+        if (e["op"].string() == "effectsVolume") tail.push_back("volume " + std::to_string(int(e["value"].number())));
+        else if (e["op"].string() == "play") tail.emplace_back(e["file"].string());
     }
     EXPECT_EQ(tail, (std::vector<std::string>{"volume 0", "tap.mp3", "volume 1"}));
 }
@@ -273,7 +270,7 @@ TEST_F(Menus, WideMainMenuPushesEdgeItemsToTheWindowEdges) {
 
 TEST_F(Menus, MusicSwitchedOffStaysOffWhenTheMainMenuIsBuiltAgain) {
     Played run = play(std::string("wait 0.5\ntap ") + kMusic + "\nwait 0.5\ntap " + kPlay +
-                   "\nwait 2\nkey back\nframes 2\ndump back\n");
+                      "\nwait 2\nkey back\nframes 2\ndump back\n");
     Value back = run["back"];
     EXPECT_EQ(back["scene"].string(), "MainScreen");
     EXPECT_TRUE(back["globals"]["isMusicOnOff"].boolean());
@@ -290,14 +287,18 @@ TEST_F(Menus, MusicSwitchedOffStaysOffWhenTheMainMenuIsBuiltAgain) {
 struct Vignette {
     int choice;
     const char* scene;
-    const char* target;   // the picture (or skeleton) that is tapped
+    const char* target;  // the picture (or skeleton) that is tapped
 };
 
 const Vignette kVignettes[] = {
-    {1, "Farm_View", "Level_farm.png"},          {2, "Pig_View", "Level_pig_mud.png"},
-    {3, "Hen_View", "Level_henhouse.png"},       {4, "Horse_Clining", "Level_horsefront.png"},
-    {5, "Boy_Dirt", "Boy_mud.png"},              {6, "Bath_View", "LS_Bath_Boy.json"},
-    {7, "Cow_Eatting", "Level_cow_front.png"},   {8, "Rebbit_Eat", "Level_rabbitfront.png"},
+    {1, "Farm_View", "Level_farm.png"},
+    {2, "Pig_View", "Level_pig_mud.png"},
+    {3, "Hen_View", "Level_henhouse.png"},
+    {4, "Horse_Clining", "Level_horsefront.png"},
+    {5, "Boy_Dirt", "Boy_mud.png"},
+    {6, "Bath_View", "LS_Bath_Boy.json"},
+    {7, "Cow_Eatting", "Level_cow_front.png"},
+    {8, "Rebbit_Eat", "Level_rabbitfront.png"},
     {9, "Sheep", "Level_sheepfront.png"},
 };
 
@@ -354,9 +355,9 @@ TEST_F(Board, SlidesInFromMinus300AndIgnoresTapsMeanwhile) {
     // During the slide-in the board is at −300 + 150 t; a tap there lands on the target.
     const double x = -300 + 150 * 1.0;
     Played run = play("frames 1\ndump start\nwait 0.97\ndump moving\ntap " +
-                       point(s.at[target.choice]->first + x, s.at[target.choice]->second) +
-                       "\nwait 0.5\ndump mid\nwait 0.6\ndump open\n",
-                   {"--scene", "LevelScreen"});
+                          point(s.at[target.choice]->first + x, s.at[target.choice]->second) +
+                          "\nwait 0.5\ndump mid\nwait 0.6\ndump open\n",
+                      {"--scene", "LevelScreen"});
 
     Value start = run["start"];
     EXPECT_EQ(boardLayer(start)["x"].number(), -300);
@@ -402,11 +403,10 @@ TEST_F(Board, ATouchOf30UnitsOrMoreStartsNothing) {
     if (!v) GTEST_SKIP() << "no activity of the board is built yet";
     const auto [x, y] = *s.at[v->choice];
     // Straight down onto the target: the board does not move, only the distance counts.
-    Played run = play("wait 2.5\ndrag " + point(x, y + 30) + " " + point(x, y) + " 4\nwait 0.5\ndump far\n" +
-                       "drag " + point(x, y + 29) + " " + point(x, y) + " 4\nframes 2\ntap " + point(x, y) +
-                       "\nwait 0.2\ndump near\n" +
-                       "wait 0.1\ndump gone\n",
-                   {"--scene", "LevelScreen"});
+    Played run = play("wait 2.5\ndrag " + point(x, y + 30) + " " + point(x, y) + " 4\nwait 0.5\ndump far\n" + "drag " +
+                          point(x, y + 29) + " " + point(x, y) + " 4\nframes 2\ntap " + point(x, y) +
+                          "\nwait 0.2\ndump near\n" + "wait 0.1\ndump gone\n",
+                      {"--scene", "LevelScreen"});
 
     Value far = run["far"];
     EXPECT_EQ(far["scene"].string(), "LevelScreen");
@@ -489,9 +489,9 @@ TEST_F(Board, HomeAndBackLeadToTheMainMenuWithoutAnAdvertisement) {
     const Vignette& other = v ? *v : kVignettes[0];
     // Home, then at once a vignette: the background at 254 refuses the second touch.
     Played home = play("wait 2.5\ntap 60 720\nframes 3\ntap " +
-                        point(s.at[other.choice]->first, s.at[other.choice]->second) +
-                        "\ndump pressed\nwait 0.4\ndump menu\n",
-                    {"--scene", "LevelScreen"});
+                           point(s.at[other.choice]->first, s.at[other.choice]->second) +
+                           "\ndump pressed\nwait 0.4\ndump menu\n",
+                       {"--scene", "LevelScreen"});
     Value pressed = home["pressed"];
     EXPECT_EQ(pressed["scene"].string(), "LevelScreen");
     EXPECT_EQ(nodeWithFile(pressed["root"], "Level_bg.png", 0)["opacity"].number(), 254);
@@ -518,8 +518,8 @@ TEST_F(Board, WideLayoutBoardSitsAtMinus167WithoutSlideOrDrag) {
     // Window x = 512 + (layer x − 512) × 0.75; home at layer x = 60 − 167.
     const double homeX = 512 + (60 - 167 - 512) * 0.75;
     Played run = play("frames 1\ndump start\nwait 2.5\ndrag 800 400 300 400\ndrag 300 400 900 400\ndump dragged\n" +
-                       std::string("tap ") + point(homeX, 720) + "\nwait 0.5\ndump home\n",
-                   {"--scene", "LevelScreen", "--size", "1280x720"});
+                          std::string("tap ") + point(homeX, 720) + "\nwait 0.5\ndump home\n",
+                      {"--scene", "LevelScreen", "--size", "1280x720"});
     for (const char* name : {"start", "dragged"}) {
         Value d = run[name];
         EXPECT_EQ(boardLayer(d)["x"].number(), -167) << name;
@@ -536,9 +536,10 @@ TEST_F(Board, ComesBackWhereItWasLeftAndSlidesInAgainAfterTheMainMenu) {
     const auto [x, y] = *s.at[v->choice];
     // Dragged to −200 (the target moves with it), then chosen.
     Played run = play("wait 2.5\ndrag 600 400 400 400\ndump dragged\ntap " + point(x - 200, y) +
-                       "\nwait 0.5\ndump activity\nkey back\nframes 1\ndump back\nwait 1.6\ndump popped\n"
-                       "key back\nframes 1\ntap " + kPlay + "\nwait 1.7\ndump again\n",
-                   {"--scene", "LevelScreen"});
+                          "\nwait 0.5\ndump activity\nkey back\nframes 1\ndump back\nwait 1.6\ndump popped\n"
+                          "key back\nframes 1\ntap " +
+                          kPlay + "\nwait 1.7\ndump again\n",
+                      {"--scene", "LevelScreen"});
 
     EXPECT_NEAR(boardLayer(run["dragged"])["x"].number(), -200, 1e-3);
     Value activity = run["activity"];
@@ -563,20 +564,21 @@ TEST_F(Board, ComesBackWhereItWasLeftAndSlidesInAgainAfterTheMainMenu) {
 TEST_F(Board, PeriodicAnimationsStartAtTheirFirstTimes) {
     // Play_Animation2 first runs at 1.5 s, Horse_Anim at 2, Play_Animation at 2.5,
     // Pig_Anim at 3 and Cow_Anim at 3.2: one dump just before each, one just after.
-    Played run = play("wait 1.45\ndump d0\nwait 0.1\ndump d1\nwait 0.5\ndump d2\nwait 0.5\ndump d3\n"
-                   "wait 0.5\ndump d4\nwait 0.2\ndump d5\n",
-                   {"--scene", "LevelScreen"});
+    Played run = play(
+        "wait 1.45\ndump d0\nwait 0.1\ndump d1\nwait 0.5\ndump d2\nwait 0.5\ndump d3\n"
+        "wait 0.5\ndump d4\nwait 0.2\ndump d5\n",
+        {"--scene", "LevelScreen"});
     struct Character {
         const char* file;
-        size_t nth;                          // among the nodes of that file, in set-up order
-        int firstDump;                       // the first dump after its first run
-        std::vector<std::string> oneShots;   // what it may play then
+        size_t nth;                         // among the nodes of that file, in set-up order
+        int firstDump;                      // the first dump after its first run
+        std::vector<std::string> oneShots;  // what it may play then
     } characters[] = {
-        {"LS_Sheep.json", 2, 1, {"Tap3"}},          {"LS_Hen.json", 1, 1, {"Tap2", "Jump"}},
-        {"LS_Horse.json", 0, 2, {"Pain", "Tap"}},   {"LS_Dirty_Boy_Character.json", 0, 2, {"Tap2"}},
-        {"LS_Rabbit.json", 0, 3, {"Jump"}},         {"LS_Bath_Boy.json", 0, 3, {"Toy_Duck", "Toy_Ball"}},
-        {"LS_Pig.json", 0, 4, {"Tap2"}},            {"LS_Sheep.json", 3, 4, {"Tap"}},
-        {"LS_Eat_Cow.json", 0, 5, {"Ignore"}},      {"LS_Hen.json", 0, 5, {"Tap2", "Jump"}},
+        {"LS_Sheep.json", 2, 1, {"Tap3"}},        {"LS_Hen.json", 1, 1, {"Tap2", "Jump"}},
+        {"LS_Horse.json", 0, 2, {"Pain", "Tap"}}, {"LS_Dirty_Boy_Character.json", 0, 2, {"Tap2"}},
+        {"LS_Rabbit.json", 0, 3, {"Jump"}},       {"LS_Bath_Boy.json", 0, 3, {"Toy_Duck", "Toy_Ball"}},
+        {"LS_Pig.json", 0, 4, {"Tap2"}},          {"LS_Sheep.json", 3, 4, {"Tap"}},
+        {"LS_Eat_Cow.json", 0, 5, {"Ignore"}},    {"LS_Hen.json", 0, 5, {"Tap2", "Jump"}},
     };
     for (const Character& c : characters) {
         SCOPED_TRACE(std::string(c.file) + " #" + std::to_string(c.nth));

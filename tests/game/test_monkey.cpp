@@ -117,7 +117,7 @@ TEST_F(Monkey, TheSameSeedPlaysTheSameGame) {
         o.events = 120;
         o.seed = 4;
         o.replayFile = writable / "keep.farm";
-        o.memoryLimitMb = 1;   // over the bound at the first memory check: the script stays
+        o.memoryLimitMb = 1;  // over the bound at the first memory check: the script stays
         const MonkeyResult r = runMonkey(app, o);
         ASSERT_FALSE(r.ok);
         EXPECT_NE(r.failure.find("over the bound of 1 MB"), std::string::npos) << r.failure;

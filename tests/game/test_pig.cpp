@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "scenes/Pig_View.h"
 #include "kit/Setting_panel.h"
 #include "kit/ToolStage.h"
 #include "particle/ParticleSystem.h"
 #include "playthrough.h"
 #include "scene/Sprite.h"
+#include "scenes/Pig_View.h"
 #include "skeleton/SkeletonNode.h"
 
 namespace game::test {
@@ -130,9 +130,9 @@ TEST_F(Pig, ProbesStandAtTheirSlotsAndTheSilhouetteCoversThePig) {
         const ProbeSet* set;
         int i;
         Vec2 at;
-    } cases[] = {{&scene->bubbles(), 1, {366.74f, 485}}, {&scene->bubbles(), 2, {395.19f, 508.46f}},
+    } cases[] = {{&scene->bubbles(), 1, {366.74f, 485}},   {&scene->bubbles(), 2, {395.19f, 508.46f}},
                  {&scene->bubbles(), 116, {815, 569.36f}}, {&scene->mud(), 1, {632.3f, 433.58f}},
-                 {&scene->mud(), 5, {448.61f, 500.97f}}, {&scene->dirt(), 3, {481.55f, 369.19f}}};
+                 {&scene->mud(), 5, {448.61f, 500.97f}},   {&scene->dirt(), 3, {481.55f, 369.19f}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.set->slot(c.i));
         EXPECT_NEAR(c.set->probe(c.i)->getPositionX(), c.at.x, 0.01f);

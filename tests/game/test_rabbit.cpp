@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "scenes/Rebbit_Eat.h"
-#include "kit/Setting_panel.h"
-#include "kit/ThrowArc.h"
 #include "action/Action.h"
 #include "io/FileUtils.h"
+#include "kit/Setting_panel.h"
+#include "kit/ThrowArc.h"
 #include "playthrough.h"
 #include "scene/Sprite.h"
+#include "scenes/Rebbit_Eat.h"
 #include "skeleton/SkeletonNode.h"
 #include "text/Label.h"
 #include "ui/ProgressBar.h"
@@ -104,13 +104,13 @@ TEST_F(Rabbit, ACarrotAimsAt506AboveALowReleaseOrAtAHighOneAndFlies00015SecondsP
     keepRabbitAway(s);
     struct Case {
         yard::Vec2 release, target;
-        double shrink;   // seconds to scale 0 after landing
+        double shrink;  // seconds to scale 0 after landing
     } cases[] = {
-        {{512, 300}, {512, 506}, 0.08},   // straight up, 306 units: 0.459 s
-        {{112, 100}, {112, 506}, 0.08},   // low and far left
-        {{812, 505}, {812, 506}, 0.08},   // just under the line
-        {{812, 506}, {812, 506}, 0.05},   // on it: the release point itself
-        {{812, 600}, {812, 600}, 0.05},   // 300 right, 400 up: 500 units, 0.75 s
+        {{512, 300}, {512, 506}, 0.08},  // straight up, 306 units: 0.459 s
+        {{112, 100}, {112, 506}, 0.08},  // low and far left
+        {{812, 505}, {812, 506}, 0.08},  // just under the line
+        {{812, 506}, {812, 506}, 0.05},  // on it: the release point itself
+        {{812, 600}, {812, 600}, 0.05},  // 300 right, 400 up: 500 units, 0.75 s
         {{150, 740}, {150, 740}, 0.05},
     };
     size_t misses = 0;
@@ -250,7 +250,7 @@ TEST_F(Rabbit, TheZonesBoxDecidesTheCatchAndOnlyWhileItIsLive) {
     struct Case {
         yard::Vec2 at;
         bool caught;
-    } cases[] = {{{600, 505}, true},  {{556, 473}, true},  {{644, 537}, true},   {{553, 505}, false},
+    } cases[] = {{{600, 505}, true},  {{556, 473}, true},  {{644, 537}, true}, {{553, 505}, false},
                  {{647, 505}, false}, {{600, 470}, false}, {{600, 540}, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(pt(c.at));
@@ -403,7 +403,9 @@ Value childWithClass(Value node, std::string_view cls) {
     return Value();
 }
 
-std::string counterText(Value d) { return std::string(nodeWithFile(d["root"], "rbtcarrotbutton.png")["children"].at(0)["text"].string()); }
+std::string counterText(Value d) {
+    return std::string(nodeWithFile(d["root"], "rbtcarrotbutton.png")["children"].at(0)["text"].string());
+}
 
 double barPercent(Value d) {
     for (Value child : d["root"]["children"].at(0)["children"])
@@ -423,9 +425,9 @@ TEST_P(RabbitPlaythrough, FromTheLevelBoardTenCarrotsToTheCelebration) {
     Value board = dump();
     Value front = nodeWithFile(board["root"], "Level_rabbitfront.png");
     ASSERT_TRUE(front) << "the level board has no rabbit vignette";
-    const char* others[] = {"Level_farm.png", "Level_pig_mud.png", "Level_henhouse.png", "Level_horsefront.png",
-                            "Boy_mud.png", "LS_Bath_Boy.json", "Level_cow_front.png", "Level_sheepfront.png",
-                            "Level_board_"};
+    const char* others[] = {"Level_farm.png",       "Level_pig_mud.png",    "Level_henhouse.png",
+                            "Level_horsefront.png", "Boy_mud.png",          "LS_Bath_Boy.json",
+                            "Level_cow_front.png",  "Level_sheepfront.png", "Level_board_"};
     std::optional<yard::Vec2> tapAt;
     for (int gy = 1; gy < 8 && !tapAt; ++gy)
         for (int gx = 1; gx < 8 && !tapAt; ++gx) {
@@ -451,11 +453,11 @@ TEST_P(RabbitPlaythrough, FromTheLevelBoardTenCarrotsToTheCelebration) {
     // the rabbit standing at y 390, still, its mouth zone live).
     std::vector<std::string> counts{counterText(d)};
     int thrown = 0;
-    bool wasUp = true;   // wait for the next pop: the rabbit may be about to go down
+    bool wasUp = true;  // wait for the next pop: the rabbit may be about to go down
     for (int tries = 0; thrown < 10 && tries < 1500; ++tries) {
         d = dump();
         Value rabbit = nodeWithFile(d["root"], "Rabbit.json");
-        Value zone = nodesWithFile(d["root"], "rbtbasketfront.png").front();   // z −1: drawn first
+        Value zone = nodesWithFile(d["root"], "rbtbasketfront.png").front();  // z −1: drawn first
         Value carrot = nodeWithFile(d["root"], "rbtcarrot.png");
         Value gate = nodeWithFile(d["root"], "Play_gate.png");
         const bool up = rabbit["y"].number() == 390 && rabbit["actions"].number() == 0 &&
@@ -467,7 +469,7 @@ TEST_P(RabbitPlaythrough, FromTheLevelBoardTenCarrotsToTheCelebration) {
         const bool justUp = up && !wasUp;
         wasUp = up;
         if (!justUp || !ready) {
-            frames(3);   // seen up within 0.05 s
+            frames(3);  // seen up within 0.05 s
             continue;
         }
         if (thrown == 0) shot(tag + "03_rabbit_up_hand_hint");
@@ -521,7 +523,8 @@ TEST_P(RabbitPlaythrough, FromTheLevelBoardTenCarrotsToTheCelebration) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, RabbitPlaythrough,
-                         ::testing::Values(Layout{"normal", yard::Size(1024, 768)}, Layout{"wide", yard::Size(1280, 720)}),
+                         ::testing::Values(Layout{"normal", yard::Size(1024, 768)},
+                                           Layout{"wide", yard::Size(1280, 720)}),
                          [](const ::testing::TestParamInfo<Layout>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -25,7 +25,7 @@ namespace {
 class TouchProbe : public yard::Layer {
 public:
     struct Seen {
-        char what;   // b, m, e (touch) or p, r (key)
+        char what;  // b, m, e (touch) or p, r (key)
         uint64_t frame;
         yard::Vec2 at;
     };
@@ -43,11 +43,15 @@ public:
         touches->onTouchEnded = [this](yard::Touch* t) { note('e', t); };
         yard::Director::shared().events().addListener(touches, this);
         auto* keys = yard::KeyListener::create();
-        keys->onKeyPressed = [this](int k) { if (k == yard::kKeyBack) seen.push_back({'p', frame(), {}}); };
-        keys->onKeyReleased = [this](int k) { if (k == yard::kKeyBack) seen.push_back({'r', frame(), {}}); };
+        keys->onKeyPressed = [this](int k) {
+            if (k == yard::kKeyBack) seen.push_back({'p', frame(), {}});
+        };
+        keys->onKeyReleased = [this](int k) {
+            if (k == yard::kKeyBack) seen.push_back({'r', frame(), {}});
+        };
         yard::Director::shared().events().addListener(keys, this);
 
-        auto* card = yard::Sprite::create("probe-card.png");   // missing on purpose: an empty sprite
+        auto* card = yard::Sprite::create("probe-card.png");  // missing on purpose: an empty sprite
         card->setPosition(960, 710);
         card->setTag(7);
         addChild(card, 10);
@@ -138,9 +142,10 @@ TEST(Script, BadLinesAreNamedByFileAndLine) {
 
 TEST(Script, CommentsAndBlankLinesAreSkippedAndWaitsRoundToWholeFrames) {
     std::string error;
-    auto s = parseScript("# a comment\n\n  wait 0.5   # half a second\nwait 0.01\nwait 0.008\nframes 7\n"
-                         "drag 1 2 3 4\ndrag 1 2 3 4 5\ndump\n   \n",
-                         "ok.farm", error);
+    auto s = parseScript(
+        "# a comment\n\n  wait 0.5   # half a second\nwait 0.01\nwait 0.008\nframes 7\n"
+        "drag 1 2 3 4\ndrag 1 2 3 4 5\ndump\n   \n",
+        "ok.farm", error);
     ASSERT_TRUE(s) << error;
     ASSERT_EQ(s->commands.size(), 7u);
     EXPECT_EQ(s->commands[0].frames, 30);
@@ -177,7 +182,7 @@ TEST(Script, ARecordedSessionReadsBackCommandForCommand) {
 }
 
 TEST_F(Runner, TouchesArriveBetweenFramesAtTheirDesignPointOnAWideWindow) {
-    launch(1280, 720);   // wide: the probe layer is at X scale 0.75
+    launch(1280, 720);  // wide: the probe layer is at X scale 0.75
     run("frames 2\n"
         "down 100 200\nframes 1\nmove 120 210\nmove 140 220\nframes 1\nup 140 220\n"
         "tap 512 384\n"
@@ -207,7 +212,7 @@ TEST_F(Runner, TouchesArriveBetweenFramesAtTheirDesignPointOnAWideWindow) {
     EXPECT_NEAR(s[0].at.y, 200, 0.05f);
     EXPECT_NEAR(s[4].at.x, 512, 0.05f);
     EXPECT_NEAR(s[4].at.y, 384, 0.05f);
-    EXPECT_NEAR(s[8].at.x, layerX(50), 0.05f);   // the second of four moves
+    EXPECT_NEAR(s[8].at.x, layerX(50), 0.05f);  // the second of four moves
     EXPECT_NEAR(s[8].at.y, 25, 0.05f);
     EXPECT_NEAR(s[11].at.x, layerX(100), 0.05f);
 }
@@ -233,7 +238,7 @@ TEST_F(Runner, SceneCommandReplacesTheRunningScene) {
     run("frames 1\ntap 5 5\nscene TouchProbe\nframes 1\n");
     TouchProbe* probe = TouchProbe::running();
     ASSERT_NE(probe, nullptr);
-    EXPECT_TRUE(probe->seen.empty());   // a new one, fresh
+    EXPECT_TRUE(probe->seen.empty());  // a new one, fresh
 }
 
 TEST_F(Runner, ShotsAndDumpsGoUnderTheOutFolder) {
@@ -312,7 +317,7 @@ TEST_F(Runner, TheDumpDescribesTheGameAndTakingItChangesNothing) {
     EXPECT_EQ(card["z"].number(), 10);
     EXPECT_EQ(card["tag"].number(), 7);
     EXPECT_FALSE(card["flipX"].boolean(true));
-    EXPECT_FALSE(card["percent"]);   // keys that do not apply are left out
+    EXPECT_FALSE(card["percent"]);  // keys that do not apply are left out
     EXPECT_FALSE(layer["flipX"]);
     // Its box in the layer, its world box in window units through the 0.75 scale.
     EXPECT_EQ(card["box"].at(0).number(), 960);

@@ -3,9 +3,9 @@
 // early and torn down with its scene.
 #include <gtest/gtest.h>
 
-#include "kit/SoundAction.h"
 #include "action/Action.h"
 #include "game_test_support.h"
+#include "kit/SoundAction.h"
 #include "kit/mHelper.h"
 #include "render/Image.h"
 #include "scene/Layer.h"
@@ -103,10 +103,10 @@ TEST_F(SceneKit, SlotHelpersChangeOnlyTheLiveAlpha) {
     mHelper::hideSlot(cow, "Milk");
     EXPECT_EQ(mHelper::GetItemOpacity(cow, "Milk"), 0.0f);
     mHelper::showSlot(cow, "Milk");
-    EXPECT_EQ(mHelper::GetItemOpacity(cow, "Milk"), 1.0f);   // full, whatever it was before
+    EXPECT_EQ(mHelper::GetItemOpacity(cow, "Milk"), 1.0f);  // full, whatever it was before
     mHelper::SetOpacityItem(cow, "Food_1", 0.5f);
     EXPECT_EQ(mHelper::GetItemOpacity(cow, "Food_1"), 0.5f);
-    frames(5);   // colours are not reset by the next pose
+    frames(5);  // colours are not reset by the next pose
     EXPECT_EQ(mHelper::GetItemOpacity(cow, "Food_1"), 0.5f);
     EXPECT_EQ(cow->data().slots()[size_t(cow->findSlot("Milk"))].color.a, setupAlpha);
 
@@ -125,7 +125,7 @@ TEST_F(SceneKit, DurationIsTheFirstAnimationOfThatName) {
     EXPECT_FLOAT_EQ(mHelper::GetDuration(cow, "Idle"), 1.5f);
     EXPECT_FLOAT_EQ(mHelper::GetDuration(cow, "Tap"), 0.75f);
     EXPECT_EQ(mHelper::GetDuration(cow, "Nope"), 0.0f);
-    EXPECT_EQ(mHelper::GetDuration(cow, "idle"), 0.0f);   // names compare as text
+    EXPECT_EQ(mHelper::GetDuration(cow, "idle"), 0.0f);  // names compare as text
 }
 
 TEST_F(SceneKit, AMissingSkeletonGivesAnEmptyNodeAndOneWarning) {
@@ -180,7 +180,7 @@ protected:
         return gameTime();
     }
     bool isPlaying(unsigned id) const {
-        audio->advance();   // one-shots that ran out
+        audio->advance();  // one-shots that ran out
         for (const auto& e : audio->playing())
             if (e.id == id) return true;
         return false;
@@ -203,7 +203,7 @@ TEST_F(Sounds, PlaysOnceFromItsStartAndCutsALongerSoundAtItsEnd) {
     frames(119);
     EXPECT_TRUE(isPlaying(s->getID()));
     EXPECT_LT(stoppedAt(s->getID()), 0);
-    frames(1);   // 2 s after it started
+    frames(1);  // 2 s after it started
     EXPECT_NEAR(stoppedAt(s->getID()) - t0, 2.0, 1e-6);
     EXPECT_FALSE(isPlaying(s->getID()));
     EXPECT_EQ(node->getNumberOfRunningActions(), 0);
@@ -218,22 +218,22 @@ TEST_F(Sounds, StoppingTheNodesActionsStopsTheSoundAtOnce) {
     EXPECT_NEAR(stoppedAt(s->getID()) - t0, 1.0, 1e-6);
     EXPECT_FALSE(isPlaying(s->getID()));
     frames(120);
-    EXPECT_EQ(calls("stop").size(), 1u);   // and never again
+    EXPECT_EQ(calls("stop").size(), 1u);  // and never again
 }
 
 TEST_F(Sounds, InsideASequenceItStartsWhenReachedAndHoldsTheSequenceForItsDuration) {
     bool after = false;
     yard::Ref<SoundAction> s(SoundAction::create("short.mp3", 1.04));  // kept past its end
-    const double t0 = startInNextFrame(yard::Sequence::create(yard::DelayTime::create(0.55f), s.get(),
-                                                              yard::CallFunc::create([&] { after = true; })));
+    const double t0 = startInNextFrame(
+        yard::Sequence::create(yard::DelayTime::create(0.55f), s.get(), yard::CallFunc::create([&] { after = true; })));
     frames(32);
     EXPECT_TRUE(calls("play").empty());
-    frames(1);   // 0.55 s reached
+    frames(1);  // 0.55 s reached
     ASSERT_EQ(calls("play").size(), 1u);
     EXPECT_NEAR(calls("play")[0].t - t0, 0.55, 1.0 / 60);
     frames(60);
     EXPECT_FALSE(after);
-    EXPECT_FALSE(isPlaying(s->getID()));   // the 0.5 s sound ended by itself before the action
+    EXPECT_FALSE(isPlaying(s->getID()));  // the 0.5 s sound ended by itself before the action
     frames(3);
     EXPECT_TRUE(after);
     EXPECT_NEAR(stoppedAt(s->getID()) - t0, 1.59, 1.0 / 60);

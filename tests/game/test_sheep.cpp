@@ -14,19 +14,19 @@
 
 #include "SceneRegistry.h"
 #include "io/FileUtils.h"
-#include "render/Image.h"
-#include "scenes/Sheep.h"
 #include "particle/ParticleSystem.h"
 #include "playthrough.h"
+#include "render/Image.h"
 #include "scene/RenderTexture.h"
 #include "scene/Sprite.h"
+#include "scenes/Sheep.h"
 #include "skeleton/SkeletonNode.h"
 
 namespace game::test {
 namespace {
 
 const yard::Vec2 kTrimmerHome{900, 357.05f};
-const yard::Vec2 kCut{40, 80};   // the cutting area, from the finger
+const yard::Vec2 kCut{40, 80};  // the cutting area, from the finger
 const yard::Vec2 kNext{960, 710};
 const char* const kBuzz = "Tarvesk_hair trimmer.mp3";
 
@@ -99,8 +99,8 @@ protected:
     void putInSack(Sheep* scene, int tag, int k) {
         const yard::Vec2 from = scene->tuft(tag)->getPosition();
         const yard::Vec2 ring = scene->ringHint(k)->getPosition();
-        run("down " + pt(from) + "\nframes 1\n" + moveTo(from + (ring - from) * 0.5f) + moveTo(ring) + "up " + pt(ring) +
-            "\nframes 1\n");
+        run("down " + pt(from) + "\nframes 1\n" + moveTo(from + (ring - from) * 0.5f) + moveTo(ring) + "up " +
+            pt(ring) + "\nframes 1\n");
     }
 };
 
@@ -174,7 +174,7 @@ TEST_F(SheepTest, TheTrimmerHintSwingsOnlyAfterTheFirstPickUpAndGoesAtTheWool) {
 TEST_F(SheepTest, TheBuzzLoopsOnlyOverTheWoolAndStopsOnLeavingLiftingFinishingOrBack) {
     struct Case {
         const char* what;
-        std::string end;   // what ends the buzz once it runs
+        std::string end;  // what ends the buzz once it runs
     } cases[] = {
         {"leaving the wool's box", moveTo(yard::Vec2(900, 600) - kCut)},
         {"lifting the finger", "up 300 280\nframes 1\n"},
@@ -258,7 +258,7 @@ TEST_F(SheepTest, AFastStrokeErasesAContinuousBandOfWoolAndLeavesTheRestWhole) {
     int holes = 0, damaged = 0;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const size_t at = size_t(y) * size_t(w) * 4 + size_t(x) * 4;   // rows from the top
+            const size_t at = size_t(y) * size_t(w) * 4 + size_t(x) * 4;  // rows from the top
             const float d = distanceToPath({x + 0.5f, float(h - y) - 0.5f}, cut);
             const uint8_t* now = wool.image().pixels.data() + at;
             const uint8_t* was = before.pixels.data() + at;
@@ -276,7 +276,8 @@ TEST_F(SheepTest, AFastStrokeErasesAContinuousBandOfWoolAndLeavesTheRestWhole) {
         }
     if (holes || damaged) {
         scene->woolLayer()->saveToFile(shots + "/wool_band_actual.png");
-        if (auto png = yard::encodePng(diff)) yard::FileUtils::shared().writeFileAtomic(shots + "/wool_band_diff.png", *png);
+        if (auto png = yard::encodePng(diff))
+            yard::FileUtils::shared().writeFileAtomic(shots + "/wool_band_diff.png", *png);
         ADD_FAILURE() << holes << " pixels of wool left on the stroke (red), " << damaged
                       << " changed off it (blue); see wool_band_actual.png and wool_band_diff.png in " << shots;
     }
@@ -286,7 +287,7 @@ TEST_F(SheepTest, AFastStrokeErasesAContinuousBandOfWoolAndLeavesTheRestWhole) {
 
 TEST_F(SheepTest, ASheepIsShornAtTheFortyEighthMarkerAndDropsATuftForEveryFourthCut) {
     struct Case {
-        int left[2];   // markers out of reach
+        int left[2];  // markers out of reach
         int tufts;
     } cases[] = {{{1, 2}, 12}, {{4, 5}, 11}, {{4, 8}, 10}, {{48, 49}, 11}, {{44, 50}, 11}};
     for (const Case& c : cases) {
@@ -298,7 +299,8 @@ TEST_F(SheepTest, ASheepIsShornAtTheFortyEighthMarkerAndDropsATuftForEveryFourth
         // Each marker on a place of its own, far apart, so each move cuts one.
         for (int i = 1; i <= 50; ++i) {
             const bool left = i == c.left[0] || i == c.left[1];
-            scene->marker(i)->setPosition(left ? yard::Vec2(-900, -900) : yard::Vec2(float(i % 10) * 100, float(i / 10) * 110));
+            scene->marker(i)->setPosition(left ? yard::Vec2(-900, -900)
+                                               : yard::Vec2(float(i % 10) * 100, float(i / 10) * 110));
         }
         run("down " + pt(kTrimmerHome) + "\nframes 1\n");
         int cut = 0;
@@ -328,7 +330,8 @@ TEST_F(SheepTest, AMoveThatCutsPastTheCountInOneGoStillFinishesTheSheep) {
     ASSERT_NE(scene, nullptr);
     // 47 markers cut one by one, then the last three in a single move: 47 -> 50.
     for (int i = 1; i <= 50; ++i)
-        scene->marker(i)->setPosition(i <= 47 ? yard::Vec2(float(i % 10) * 100, float(i / 10) * 110) : yard::Vec2(600, 650));
+        scene->marker(i)->setPosition(i <= 47 ? yard::Vec2(float(i % 10) * 100, float(i / 10) * 110)
+                                              : yard::Vec2(600, 650));
     run("down " + pt(kTrimmerHome) + "\nframes 1\n");
     for (int i = 1; i <= 47; ++i) run(moveTo(scene->marker(i)->getPosition() - kCut));
     ASSERT_EQ(scene->shornCount(), 48);
@@ -438,8 +441,8 @@ TEST_F(SheepTest, ASackTakesEightTuftsFirstAndEighthAtMinus30AndIsThenClosed) {
     EXPECT_EQ(scene->sack(1)->getTag(), 501);
     putInSack(scene, ninth, 3);
     EXPECT_EQ(scene->tuft(ninth)->getLocalZOrder(), 7) << "the front sack's tufts lie over the sacks behind";
-    EXPECT_EQ(scene->tuft(ninth)->getPosition(), yard::Vec2(scene->sackFront(3)->getPositionX() - 30,
-                                                             scene->ringHint(3)->getPositionY()));
+    EXPECT_EQ(scene->tuft(ninth)->getPosition(),
+              yard::Vec2(scene->sackFront(3)->getPositionX() - 30, scene->ringHint(3)->getPositionY()));
     EXPECT_EQ(scene->sack(3)->getTag(), 1);
 }
 
@@ -471,7 +474,7 @@ TEST_F(SheepTest, ATuftDroppedOffTheRingsGoesBackAndOneInASackStaysThere) {
 TEST_F(SheepTest, WithFewerThan24TuftsTheNextButtonComesWhenTheLastIsIn) {
     Sheep* scene = enterReady();
     ASSERT_NE(scene, nullptr);
-    toCollecting(scene, {4, 8});   // ten tufts a sheep
+    toCollecting(scene, {4, 8});  // ten tufts a sheep
     ASSERT_EQ(scene->partCount(), 120);
     std::vector<int> loose = looseTufts(scene);
     ASSERT_EQ(loose.size(), 20u);
@@ -517,9 +520,9 @@ TEST_F(SheepTest, PlaythroughFromTheLevelBoardThroughBothSheepAndEveryTuftToTheW
     Value board = dump();
     Value pen = nodeWithFile(board["root"], "Level_sheepfront.png");
     ASSERT_TRUE(pen) << "the level board has no sheep vignette";
-    const char* others[] = {"Level_farm.png", "Level_pig_mud.png", "Level_henhouse.png", "Level_horsefront.png",
-                            "Boy_mud.png", "LS_Bath_Boy.json", "Level_cow_front.png", "Level_rabbitfront.png",
-                            "Setting.png", "Home.png"};
+    const char* others[] = {"Level_farm.png", "Level_pig_mud.png", "Level_henhouse.png",  "Level_horsefront.png",
+                            "Boy_mud.png",    "LS_Bath_Boy.json",  "Level_cow_front.png", "Level_rabbitfront.png",
+                            "Setting.png",    "Home.png"};
     std::optional<yard::Vec2> tapAt;
     for (int gy = 1; gy < 8 && !tapAt; ++gy)
         for (int gx = 1; gx < 8 && !tapAt; ++gx) {
@@ -559,7 +562,7 @@ TEST_F(SheepTest, PlaythroughFromTheLevelBoardThroughBothSheepAndEveryTuftToTheW
         for (int pass = 0; pass < 3; ++pass) {
             d = dump();
             std::vector<Value> brushes = nodesWithFile(d["root"], "Brush_1.png");
-            ASSERT_EQ(brushes.size(), 51u);   // the cutting area, then the 50 markers
+            ASSERT_EQ(brushes.size(), 51u);  // the cutting area, then the 50 markers
             const yard::Vec2 offset = pass == 0 ? kCut : centreOf(brushes[0]) - finger;
             std::vector<std::string> plan;
             for (size_t m = 1; m < brushes.size(); ++m) {
@@ -635,8 +638,7 @@ TEST_F(SheepTest, PlaythroughFromTheLevelBoardThroughBothSheepAndEveryTuftToTheW
     d = dump();
     std::vector<Value> bags = nodesWithFile(d["root"], "sheeploadingbag.png");
     ASSERT_EQ(bags.size(), 3u);
-    for (auto it = bags.rbegin(); it != bags.rend(); ++it)
-        run("drag " + pt(centreOf(*it)) + " 185 297\n");
+    for (auto it = bags.rbegin(); it != bags.rend(); ++it) run("drag " + pt(centreOf(*it)) + " 185 297\n");
     run("wait 5.8\n");
     shot("14_wool_truck_gone");
     d = dump();

@@ -63,7 +63,7 @@ TEST(SoundLength, AddsUpTheFramesOfTheStream) {
 
 TEST(SoundLength, NoFrameMeansUnknown) {
     for (std::string bytes : {std::string(), std::string("RIFF....WAVEfmt "), id3(20), std::string(3, char(0xFF)),
-                              frame(0xFB, 0xF0, 0x00, 417)}) {   // bit-rate index 15 is not allowed
+                              frame(0xFB, 0xF0, 0x00, 417)}) {  // bit-rate index 15 is not allowed
         EXPECT_LT(mp3Length(bytes), 0);
     }
 }
@@ -76,7 +76,7 @@ TEST(SoundLength, LooksFilesUpByGameNameOnce) {
     EXPECT_NEAR(soundLength("moo.mp3"), 441 * 1152 / 44100.0, 1e-9);
     EXPECT_LT(soundLength("broken.mp3"), 0);
     EXPECT_LT(soundLength("absent.mp3"), 0);
-    writeFile(dir / "moo.mp3", mpeg1(1));   // read once per name: the first answer stays
+    writeFile(dir / "moo.mp3", mpeg1(1));  // read once per name: the first answer stays
     EXPECT_NEAR(soundLength("moo.mp3"), 441 * 1152 / 44100.0, 1e-9);
     yard::FileUtils::shared().setSearchPaths({});
 }

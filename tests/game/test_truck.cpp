@@ -13,12 +13,12 @@
 #include "Runner.h"
 #include "SceneRegistry.h"
 #include "Script.h"
-#include "kit/Setting_panel.h"
 #include "StateDump.h"
-#include "kit/TruckLoad.h"
 #include "base/Random.h"
 #include "event/Events.h"
 #include "game_test_support.h"
+#include "kit/Setting_panel.h"
+#include "kit/TruckLoad.h"
 #include "kit/mHelper.h"
 #include "scene/Director.h"
 #include "scene/Sprite.h"
@@ -45,7 +45,7 @@ protected:
         Scene* scene = SceneRegistry::shared().createScene(name);
         EXPECT_NE(scene, nullptr) << name;
         if (!scene) return nullptr;
-        audio->clearLog();   // what earlier scenes of a test played
+        audio->clearLog();  // what earlier scenes of a test played
         Director::shared().runWithScene(scene);
         step();
         startedAt_ = Director::shared().getTime();
@@ -175,14 +175,46 @@ TEST_F(TruckTest, AnItemIsLoadedWhenItsBoxTouchesTheBedAtAll) {
         Vec2 (*centre)(Size item);
         bool loads;
     } cases[] = {
-        {"left edge touches the right side", [](Size s) { return Vec2{275 + s.width / 2, 297}; }, true},
-        {"one unit right of it", [](Size s) { return Vec2{276 + s.width / 2, 297}; }, false},
-        {"bottom edge on the top side", [](Size s) { return Vec2{185, 327 + s.height / 2}; }, true},
-        {"one unit above it", [](Size s) { return Vec2{185, 328 + s.height / 2}; }, false},
-        {"top edge on the bottom side", [](Size s) { return Vec2{185, 267 - s.height / 2}; }, true},
-        {"right edge on the left side", [](Size s) { return Vec2{95 - s.width / 2, 297}; }, true},
-        {"centre outside, a corner over it", [](Size s) { return Vec2{270 + s.width / 2, 320 + s.height / 2}; }, true},
-        {"far off, in the yard", [](Size) { return Vec2{600, 200}; }, false},
+        {"left edge touches the right side",
+         [](Size s) {
+             return Vec2{275 + s.width / 2, 297};
+         },
+         true},
+        {"one unit right of it",
+         [](Size s) {
+             return Vec2{276 + s.width / 2, 297};
+         },
+         false},
+        {"bottom edge on the top side",
+         [](Size s) {
+             return Vec2{185, 327 + s.height / 2};
+         },
+         true},
+        {"one unit above it",
+         [](Size s) {
+             return Vec2{185, 328 + s.height / 2};
+         },
+         false},
+        {"top edge on the bottom side",
+         [](Size s) {
+             return Vec2{185, 267 - s.height / 2};
+         },
+         true},
+        {"right edge on the left side",
+         [](Size s) {
+             return Vec2{95 - s.width / 2, 297};
+         },
+         true},
+        {"centre outside, a corner over it",
+         [](Size s) {
+             return Vec2{270 + s.width / 2, 320 + s.height / 2};
+         },
+         true},
+        {"far off, in the yard",
+         [](Size) {
+             return Vec2{600, 200};
+         },
+         false},
     };
     for (const char* name : kTruckScenes) {
         for (const Case& c : cases) {
@@ -300,7 +332,7 @@ TEST_F(TruckTest, TheHandHintGoesForGoodAtTheFirstPick) {
     wait(2.5);
     EXPECT_TRUE(scene->hand()->isVisible());
     const Vec2 home = scene->item(1)->getPosition();
-    drag(home, {600, 200});   // dropped off the bed
+    drag(home, {600, 200});  // dropped off the bed
     EXPECT_EQ(scene->item(1)->getPosition(), home);
     EXPECT_FALSE(scene->hand()->isVisible());
     EXPECT_EQ(scene->hand()->getNumberOfRunningActions(), 0);
@@ -354,7 +386,7 @@ TEST_F(TruckTest, TheNextTapStartsTheMarketSequenceOnceInEveryScene) {
 
         wait(0.5);
         EXPECT_TRUE(scene->marketBackground()->isVisible());
-        tap(next->getPosition());   // opacity 254, hidden: nothing more
+        tap(next->getPosition());  // opacity 254, hidden: nothing more
         wait(2.6);
         EXPECT_NEAR(scene->truck()->getPositionX(), 450, 1e-3);
         EXPECT_FALSE(next->isVisible());
@@ -380,7 +412,7 @@ TEST_F(TruckTest, OnTheWideLayoutTheCornAndMilkTrucksEnterTheMarketFurtherLeft) 
         EXPECT_FLOAT_EQ(scene->getScaleX(), 0.75f);
         EXPECT_NEAR(scene->nextButton()->getPositionX(), 960 + 167, 1e-3);
         arrive();
-        loadAll(scene);   // the squeezed layer still hits its own items and bed
+        loadAll(scene);  // the squeezed layer still hits its own items and bed
         EXPECT_EQ(scene->loadCount(), 4);
         wait(0.3 + 5.05 + 0.4);
         tap(scene->nextButton()->getPosition());

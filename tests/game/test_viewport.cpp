@@ -14,14 +14,14 @@ TEST(Viewport, TheLargestCentredRectangleOfTheNearerShape) {
     } cases[] = {
         {1024, 768, Viewport::FourThree, 0, 0, 1024, 768},
         {1280, 720, Viewport::SixteenNine, 0, 0, 1280, 720},
-        {1280, 800, Viewport::SixteenNine, 0, 40, 1280, 720},    // 16:10 is nearer 16:9
+        {1280, 800, Viewport::SixteenNine, 0, 40, 1280, 720},  // 16:10 is nearer 16:9
         {1440, 1080, Viewport::FourThree, 0, 0, 1440, 1080},
-        {1500, 1000, Viewport::FourThree, 84, 0, 1332, 999},     // 3:2 is nearer 4:3
+        {1500, 1000, Viewport::FourThree, 84, 0, 1332, 999},  // 3:2 is nearer 4:3
         {2340, 1080, Viewport::SixteenNine, 210, 0, 1920, 1080},
         {2560, 1080, Viewport::SixteenNine, 320, 0, 1920, 1080},
-        {720, 1280, Viewport::FourThree, 0, 370, 720, 540},      // portrait: landscape picture
+        {720, 1280, Viewport::FourThree, 0, 370, 720, 540},  // portrait: landscape picture
         {1000, 1000, Viewport::FourThree, 0, 125, 1000, 750},
-        {2, 1, Viewport::SixteenNine, 0, 0, 2, 1},               // below one unit: still drawable
+        {2, 1, Viewport::SixteenNine, 0, 0, 2, 1},  // below one unit: still drawable
         {0, 0, Viewport::FourThree, 0, 0, 1, 1},
     };
     for (const Case& c : cases) {
@@ -48,7 +48,7 @@ TEST(Viewport, AResizeKeepsTheLaunchShape) {
 }
 
 TEST(Viewport, OnlyPointsInsideReachTheGameAndAWanderingTouchIsHeldAtTheEdge) {
-    const Viewport v = Viewport::fit(1280, 800);   // 1280 x 720 at y 40
+    const Viewport v = Viewport::fit(1280, 800);  // 1280 x 720 at y 40
     EXPECT_FALSE(v.toViewport(640, 20));
     EXPECT_FALSE(v.toViewport(640, 760));
     EXPECT_FALSE(v.toViewport(-1, 400));

@@ -30,7 +30,7 @@ std::vector<int> blackRows(const yard::Surface& frame, int column) {
 TEST_F(WideScenes, NoSceneShowsABlackStripAtTheSidesOfA16To9Window) {
     setShotFolder("wide_scenes");
     for (const std::string& name : SceneRegistry::shared().names()) {
-        if (name == "TouchProbe") continue;   // the runner test's probe, not a scene of the game
+        if (name == "TouchProbe") continue;  // the runner test's probe, not a scene of the game
         SCOPED_TRACE(name);
         yard::Director::resetShared();
         resetGlobals();

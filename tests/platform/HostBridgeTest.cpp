@@ -53,8 +53,7 @@ TEST(HostBridge, BannerAdLoadedOnlyForExactlyTrue) {
     const std::pair<const char*, bool> cases[] = {
         {"true", true}, {"false", false}, {"", false}, {"TRUE", false}, {"true ", false}, {"1", false},
     };
-    for (auto [text, loaded] : cases)
-        EXPECT_EQ(onBannerAdLoaded(text), loaded) << '"' << text << '"';
+    for (auto [text, loaded] : cases) EXPECT_EQ(onBannerAdLoaded(text), loaded) << '"' << text << '"';
 }
 
 TEST(RecordingHost, RecordsEachRequestUnderTheHostMethodNameWithTheGameTime) {
@@ -70,7 +69,7 @@ TEST(RecordingHost, RecordsEachRequestUnderTheHostMethodNameWithTheGameTime) {
     host.showShareDialog("/tmp/writable/Image_Save.png");
 
     const std::vector<std::pair<double, std::string>> expected = {
-        {0.5, "showFullAd"}, {1.25, "moreApps"}, {1.25, "showExitDialog"},
+        {0.5, "showFullAd"},        {1.25, "moreApps"},       {1.25, "showExitDialog"},
         {3.0, "OpenKeyBackDialog"}, {3.0, "ShowShareDailog"},
     };
     ASSERT_EQ(host.calls().size(), expected.size());
@@ -212,7 +211,8 @@ TEST(DesktopHost, ThePicturesFolderFollowsTheUserDirectories) {
     ::setenv("HOME", (dir / "home").c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
     EXPECT_EQ(userPicturesDir(), dir / "home/Pictures");
-    yard::test::writeFile(dir / "config/user-dirs.dirs", "# written by xdg-user-dirs-update\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
+    yard::test::writeFile(dir / "config/user-dirs.dirs",
+                          "# written by xdg-user-dirs-update\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
     EXPECT_EQ(userPicturesDir(), dir / "home/Bilder");
     ::setenv("XDG_PICTURES_DIR", "/srv/pictures", 1);
     EXPECT_EQ(userPicturesDir(), "/srv/pictures");

@@ -26,7 +26,7 @@ TEST(Atlas, ReadsOlderKeysAcrossSeveralPages) {
     EXPECT_EQ(head->quarterTurns, 1);
     EXPECT_EQ(head->x, 2);
     EXPECT_EQ(head->y, 66);
-    EXPECT_EQ(head->width, 40);    // upright size, as the file gives it
+    EXPECT_EQ(head->width, 40);  // upright size, as the file gives it
     EXPECT_EQ(head->height, 30);
 
     const AtlasRegion* hat = atlas->findRegion("hat");
@@ -48,11 +48,11 @@ TEST(Atlas, ReadsNewerKeys) {
     EXPECT_EQ(atlas->pages()[0].width, 64);
     const AtlasRegion* wing = atlas->findRegion("hen/wing");
     ASSERT_TRUE(wing);
-    EXPECT_EQ(wing->quarterTurns, 1);   // "rotate: 90"
+    EXPECT_EQ(wing->quarterTurns, 1);  // "rotate: 90"
     EXPECT_EQ(wing->x, 42);
     EXPECT_EQ(wing->width, 12);
     EXPECT_EQ(wing->height, 20);
-    EXPECT_EQ(wing->origWidth, 12);     // no offsets: the packed size
+    EXPECT_EQ(wing->origWidth, 12);  // no offsets: the packed size
     const AtlasRegion* comb = atlas->findRegion("hen/comb");
     ASSERT_TRUE(comb);
     EXPECT_EQ(comb->origWidth, 20);
@@ -60,8 +60,8 @@ TEST(Atlas, ReadsNewerKeys) {
 }
 
 TEST(Atlas, TextWithoutAnyRegionIsRefused) {
-    for (const char* text : {"", "\n\n", "page.png\nsize: 4,4\n", "page.png\nregion\n  xy: 1,1\n",
-                             "\x01\x02\xff garbage : : :\n\n\n"}) {
+    for (const char* text :
+         {"", "\n\n", "page.png\nsize: 4,4\n", "page.png\nregion\n  xy: 1,1\n", "\x01\x02\xff garbage : : :\n\n\n"}) {
         EXPECT_FALSE(Atlas::parse(text, "x.atlas", false)) << text;
     }
 }
@@ -100,7 +100,7 @@ TEST(SkeletonData, ReadsTheArraySkinLayoutOfNewerFiles) {
     ASSERT_TRUE(d);
     int body = d->findSlot("body");
     ASSERT_EQ(d->attachments(body).size(), 1u);
-    EXPECT_FLOAT_EQ(d->attachments(body)[0].width, 40);   // not the "fancy" skin's 500
+    EXPECT_FLOAT_EQ(d->attachments(body)[0].width, 40);  // not the "fancy" skin's 500
     const AttachmentData* comb = d->attachment(d->findSlot("comb"), 0);
     ASSERT_TRUE(comb);
     EXPECT_EQ(comb->kind, AttachmentData::Kind::Mesh);
@@ -117,14 +117,17 @@ TEST(SkeletonData, KeepsAnimationsInFileOrderWithTheirDurations) {
     std::vector<std::string> names;
     for (const AnimationData& a : d->animations()) names.push_back(a.name);
     EXPECT_EQ(names, (std::vector<std::string>{"Walk", "Idle", "Idle_EB", "Blink", "Tap", "Wrap", "HatOn"}));
-    struct Case { const char* name; float duration; } cases[] = {
-        {"Walk", 1}, {"Idle", 1}, {"Idle_EB", 0.5f}, {"Blink", 0.4f},
-        {"Tap", 0.7f},     // an event key lasts longer than the bone keys
+    struct Case {
+        const char* name;
+        float duration;
+    } cases[] = {
+        {"Walk", 1},     {"Idle", 1},   {"Idle_EB", 0.5f},
+        {"Blink", 0.4f}, {"Tap", 0.7f},  // an event key lasts longer than the bone keys
         {"HatOn", 0.5f}, {"Nope", 0},
     };
     for (const Case& c : cases) EXPECT_FLOAT_EQ(d->duration(c.name), c.duration) << c.name;
     auto hen = parseFixture("hen.json", "hen.atlas");
-    EXPECT_FLOAT_EQ(hen->duration("Peck"), 0.8f);   // the draw-order key counts
+    EXPECT_FLOAT_EQ(hen->duration("Peck"), 0.8f);  // the draw-order key counts
 }
 
 TEST(SkeletonData, ReadsBothBezierStylesAlike) {
@@ -147,7 +150,10 @@ TEST(SkeletonData, ReadsBothBezierStylesAlike) {
 TEST(Curve, BezierFollowsItsControlPoints) {
     Curve ease;
     ease.kind = Curve::Bezier;
-    ease.cx1 = 0.25f; ease.cy1 = 0; ease.cx2 = 0.75f; ease.cy2 = 1;
+    ease.cx1 = 0.25f;
+    ease.cy1 = 0;
+    ease.cx2 = 0.75f;
+    ease.cy2 = 1;
     // The reference: the same curve sampled densely and read off at x.
     auto reference = [&](float x) {
         float best = 0, bestDx = 2;
@@ -162,7 +168,7 @@ TEST(Curve, BezierFollowsItsControlPoints) {
         return best;
     };
     for (float x : {0.0f, 0.1f, 0.2f, 0.5f, 0.8f, 1.0f}) EXPECT_NEAR(ease.apply(x), reference(x), 1e-3) << x;
-    EXPECT_LT(ease.apply(0.2f), 0.15f);   // eased in: clearly behind linear
+    EXPECT_LT(ease.apply(0.2f), 0.15f);  // eased in: clearly behind linear
 
     Curve stepped;
     stepped.kind = Curve::Stepped;
@@ -193,8 +199,8 @@ TEST(SkeletonData, ContentProblemsAreSkippedWithOneWarning) {
     EXPECT_EQ(d->bones().size(), 2u);
     EXPECT_EQ(d->bones()[1].parent, -1);
     EXPECT_EQ(d->slots().size(), 2u);
-    EXPECT_FLOAT_EQ(d->slots()[1].color.r, 1);   // a bad colour keeps white
-    EXPECT_TRUE(d->attachments(0).empty());      // the bad mesh is dropped
+    EXPECT_FLOAT_EQ(d->slots()[1].color.r, 1);  // a bad colour keeps white
+    EXPECT_TRUE(d->attachments(0).empty());     // the bad mesh is dropped
     EXPECT_FLOAT_EQ(d->duration("A"), 2);
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_NE(log.lines[0].find("inline.json"), std::string::npos);
@@ -214,7 +220,8 @@ TEST(SkeletonData, WeightedMeshesAreValidated) {
                                  "[1, 0, 5, 5, 1,  1, 0, 0, 0, 1,  1, 0, 0, 0, 1, 4]"}) {
         std::string text = std::string(R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "a"}],
             "skins": {"default": {"s": {"m": {"type": "mesh", "uvs": [0,0, 1,0, 0,1], "triangles": [0,1,2],
-            "vertices": )") + vertices + "}}}}}";
+            "vertices": )") +
+                           vertices + "}}}}}";
         auto bad = test::parseText(text);
         ASSERT_TRUE(bad);
         EXPECT_TRUE(bad->attachments(0).empty()) << vertices;

@@ -17,7 +17,7 @@ TEST(Json, ReadsNestedValuesAndKeepsMemberOrder) {
     std::string keys;
     for (Value v : root) keys += std::string(v.key()) + ",";
     EXPECT_EQ(keys, "z,a,m,z,");
-    EXPECT_EQ(root["z"].number(), 1);   // the first of a repeated name
+    EXPECT_EQ(root["z"].number(), 1);  // the first of a repeated name
     Value a = root["a"];
     ASSERT_EQ(a.size(), 5u);
     EXPECT_TRUE(a.at(0).boolean());
@@ -38,7 +38,10 @@ TEST(Json, MissingValuesAndWrongTypesGiveTheFallback) {
     EXPECT_EQ(root["s"].string("dflt"), "dflt");
     EXPECT_EQ(root["s"].size(), 0u);
     int count = 0;
-    for (Value v : root["s"]) { (void)v; ++count; }
+    for (Value v : root["s"]) {
+        (void)v;
+        ++count;
+    }
     EXPECT_EQ(count, 0);
 }
 
@@ -49,7 +52,7 @@ TEST(Json, DecodesEscapesToUtf8) {
     EXPECT_EQ(r.at(0).string(), "a\"b\\c/d\n\t");
     EXPECT_EQ(r.at(1).string(), "\xc3\xa9\xe2\x82\xac");
     EXPECT_EQ(r.at(2).string(), "\xf0\x9f\x98\x80");
-    EXPECT_EQ(r.at(3).string(), "\xef\xbf\xbdx");   // a lone surrogate becomes U+FFFD
+    EXPECT_EQ(r.at(3).string(), "\xef\xbf\xbdx");  // a lone surrogate becomes U+FFFD
 }
 
 TEST(Json, HugeNumbersStayFinite) {
@@ -62,9 +65,27 @@ TEST(Json, HugeNumbersStayFinite) {
 
 TEST(Json, RefusesBadText) {
     const char* bad[] = {
-        "", "   ", "{", "[1,", "[1 2]", "{\"a\" 1}", "{\"a\":}", "{a:1}", "[01x]", "[-]", "[1.]", "[1e]",
-        "\"open", "\"bad \\q escape\"", "\"\\u12\"", "[1] trailing", "tru", "nul", "[\"tab\there\"]",
-        "{\"a\":1,}", "[,]",
+        "",
+        "   ",
+        "{",
+        "[1,",
+        "[1 2]",
+        "{\"a\" 1}",
+        "{\"a\":}",
+        "{a:1}",
+        "[01x]",
+        "[-]",
+        "[1.]",
+        "[1e]",
+        "\"open",
+        "\"bad \\q escape\"",
+        "\"\\u12\"",
+        "[1] trailing",
+        "tru",
+        "nul",
+        "[\"tab\there\"]",
+        "{\"a\":1,}",
+        "[,]",
     };
     for (const char* text : bad) {
         Document doc;

@@ -45,9 +45,7 @@ void savePng(const Surface& s, const std::string& name) {
 
 // A surface of one pixel per unit showing `view`; pixels are read in units.
 struct Canvas {
-    explicit Canvas(Rect v) : surface(int(v.size.width), int(v.size.height), v) {
-        surface.clear(Color4B(0, 0, 0, 0));
-    }
+    explicit Canvas(Rect v) : surface(int(v.size.width), int(v.size.height), v) { surface.clear(Color4B(0, 0, 0, 0)); }
     void draw(Node* n) {
         renderer.pushTarget(&surface);
         n->visit(renderer, Affine::identity(), 255);
@@ -117,7 +115,7 @@ TEST_F(NodeTest, ASlotColourSetFromCodeSurvivesAnimationFrames) {
     n->setAnimation(0, "Walk", true);
     for (int i = 0; i < 120; ++i) n->update(1.0f / 60);
     EXPECT_FLOAT_EQ(n->getSlotAlpha("body"), 0.3f);
-    EXPECT_FLOAT_EQ(n->data().slots()[0].color.a, 1);   // the setup colour is untouched
+    EXPECT_FLOAT_EQ(n->data().slots()[0].color.a, 1);  // the setup colour is untouched
 
     // A colour key takes over while it plays; what it left stays after it.
     n->setSlotAlpha("eye", 0.7f);
@@ -249,7 +247,7 @@ TEST_F(NodeTest, ShotOfTheBarnMidAnimation) {
     n->setAnimation(1, "Blink", false);
     n->setAnimation(2, "HatOn", false);
     n->setAnimation(3, "Tap", false);
-    n->update(0.3f);   // mid-way: head turned, eye shut, body squashed
+    n->update(0.3f);  // mid-way: head turned, eye shut, body squashed
     Canvas canvas(Rect(-120, -20, 260, 180));
     canvas.surface.clear(Color4B(90, 140, 200, 255));
     canvas.draw(n);
@@ -272,8 +270,8 @@ TEST_F(NodeTest, UpdatesWithTheSceneRunsActionsAndStopsWhilePaused) {
     n->runAction(MoveBy::create(0.5f, Vec2(100, 0)));
     for (int i = 0; i < 30; ++i) d.step(1.0 / 60);
     EXPECT_NEAR(n->state().trackTime(0), 0.5f, 1e-4);
-    EXPECT_NEAR(n->skeleton().bones()[1].x, 50, 1e-2);   // posed by the update
-    EXPECT_GT(n->getPositionX(), 90);                     // the action moves it as well
+    EXPECT_NEAR(n->skeleton().bones()[1].x, 50, 1e-2);  // posed by the update
+    EXPECT_GT(n->getPositionX(), 90);                   // the action moves it as well
     d.step(1.0 / 60);
     d.step(1.0 / 60);
     EXPECT_NEAR(n->getPositionX(), 100, 1e-3);
@@ -283,7 +281,7 @@ TEST_F(NodeTest, UpdatesWithTheSceneRunsActionsAndStopsWhilePaused) {
     EXPECT_NEAR(n->state().trackTime(0), 0.5f + 2.0f / 60, 1e-4);
     n->resume();
 
-    d.pushScene(Scene::create());   // the scene below pauses with its nodes
+    d.pushScene(Scene::create());  // the scene below pauses with its nodes
     for (int i = 0; i < 30; ++i) d.step(1.0 / 60);
     EXPECT_NEAR(n->state().trackTime(0), 0.5f + 2.0f / 60, 1e-4);
     d.popScene();
@@ -301,13 +299,14 @@ TEST_F(NodeTest, MissingOrBadFilesGiveAnEmptyNodeAndOneWarning) {
     tmp.write("garbage.atlas", "\x01\x02: : \n\n\n\xff\xfe");
     tmp.write("barn.json", test::readFixture("barn.json"));
     files.add(tmp.path());
-    struct Case { const char* json; const char* atlas; const char* named; } cases[] = {
-        {"missing.json", "barn.atlas", "missing.json"},
-        {"barn.json", "missing.atlas", "missing.atlas"},
-        {"garbage.json", "barn.atlas", "garbage.json"},
-        {"array.json", "barn.atlas", "array.json"},
-        {"binary.json", "barn.atlas", "binary.json"},
-        {"barn.json", "garbage.atlas", "garbage.atlas"},
+    struct Case {
+        const char* json;
+        const char* atlas;
+        const char* named;
+    } cases[] = {
+        {"missing.json", "barn.atlas", "missing.json"}, {"barn.json", "missing.atlas", "missing.atlas"},
+        {"garbage.json", "barn.atlas", "garbage.json"}, {"array.json", "barn.atlas", "array.json"},
+        {"binary.json", "barn.atlas", "binary.json"},   {"barn.json", "garbage.atlas", "garbage.atlas"},
     };
     for (const Case& c : cases) {
         SkeletonCache::shared().clear();
@@ -350,7 +349,7 @@ TEST_F(NodeTest, PagePicturesComeFromBesideTheAtlasStraightOrPremultiplied) {
         tmp.write(name, *encodePng(file));
     };
     onePixelPage("straight.png", Color4B(200, 100, 50, 128));
-    onePixelPage("pma.png", Color4B(100, 50, 25, 128));   // the same colour, premultiplied in the file
+    onePixelPage("pma.png", Color4B(100, 50, 25, 128));  // the same colour, premultiplied in the file
     tmp.write("straight.atlas", "straight.png\nsize: 1,1\ndot\n  xy: 0, 0\n  size: 1, 1\n");
     tmp.write("pma.atlas", "pma.png\nsize: 1,1\npma: true\ndot\n  xy: 0, 0\n  size: 1, 1\n");
     tmp.write("lost.atlas", "sub/lost.png\nsize: 1,1\ndot\n  xy: 0, 0\n  size: 1, 1\n");
@@ -369,7 +368,7 @@ TEST_F(NodeTest, PagePicturesComeFromBesideTheAtlasStraightOrPremultiplied) {
     for (const char* name : {"lost.atlas", "escape.atlas"}) {
         WarningLog log;
         auto a = Atlas::load(name);
-        ASSERT_TRUE(a) << name;            // the regions are there, only the picture is not
+        ASSERT_TRUE(a) << name;  // the regions are there, only the picture is not
         EXPECT_FALSE(a->pages()[0].texture) << name;
         ASSERT_EQ(log.lines.size(), 1u) << name;
         EXPECT_NE(log.lines[0].find(name), std::string::npos) << log.lines[0];
@@ -408,7 +407,7 @@ TEST_F(NodeTest, TruncatedAndScrambledFilesNeverFaultOrHang) {
         loaded += d != nullptr;
         exercise(d, canvas);
     }
-    EXPECT_EQ(loaded, 1u);   // only the whole file is valid JSON
+    EXPECT_EQ(loaded, 1u);  // only the whole file is valid JSON
     for (size_t len = 0; len <= atlasText.size(); ++len) {
         auto a = Atlas::parse(std::string_view(atlasText).substr(0, len), "cut.atlas", false);
         if (a) exercise(SkeletonData::parse(json, a, 1, "barn.json"), canvas);
@@ -426,14 +425,15 @@ TEST_F(NodeTest, TruncatedAndScrambledFilesNeverFaultOrHang) {
         (void)Atlas::parse(noise, "noise.atlas", false);
     }
     // Valid JSON with values of every wrong kind and size.
-    for (const char* text : {
-             R"({"bones": {"name": 1}, "slots": 5, "skins": [1, {"name": "default", "attachments": 3}], "animations": []})",
-             R"({"bones": [{"name": "a", "scaleX": 1e999, "x": -1e999}], "slots": [{"name": "s", "bone": "a", "attachment": "r"}],
+    for (
+        const char* text : {
+            R"({"bones": {"name": 1}, "slots": 5, "skins": [1, {"name": "default", "attachments": 3}], "animations": []})",
+            R"({"bones": [{"name": "a", "scaleX": 1e999, "x": -1e999}], "slots": [{"name": "s", "bone": "a", "attachment": "r"}],
                  "skins": {"default": {"s": {"r": {"width": 1e30, "height": -5, "rotation": 1e20}}}},
                  "animations": {"A": {"bones": {"a": {"rotate": [{"time": 1e999, "angle": 1e999, "curve": [9, 9, -9, 9]}],
                  "translate": [{"time": -4}, {"time": -4}], "scale": [5, "x", null]}}}}})",
-             R"({"slots": [{"name": "orphan"}], "animations": {"A": {"slots": {"orphan": {"attachment": [{"name": 5}]}}}}})",
-         }) {
+            R"({"slots": [{"name": "orphan"}], "animations": {"A": {"slots": {"orphan": {"attachment": [{"name": 5}]}}}}})",
+        }) {
         exercise(SkeletonData::parse(text, atlas, 1, "odd.json"), canvas);
     }
 }

@@ -29,21 +29,23 @@ protected:
 };
 
 TEST_F(Pose, KeysInterpolateByTheirCurveStyle) {
-    struct Case { const char* animation; float time; const char* bone; float rotation; } cases[] = {
-        {"Idle_EB", 0.0f, "head", 10},      // stepped: setup 10 + key 0
-        {"Idle_EB", 0.24f, "head", 10},     //   held until the next key
-        {"Idle_EB", 0.25f, "head", 40},
-        {"Idle_EB", 0.49f, "head", 40},
-        {"Idle_EB", 0.5f, "head", 10},
-        {"Idle", 0.25f, "head", 20},        // Bézier, symmetric: exact at the middle
-        {"Idle", 0.5f, "head", 30},
-        {"Idle", 0.75f, "head", 20},        // the key after has no curve: linear
+    struct Case {
+        const char* animation;
+        float time;
+        const char* bone;
+        float rotation;
+    } cases[] = {
+        {"Idle_EB", 0.0f, "head", 10},   // stepped: setup 10 + key 0
+        {"Idle_EB", 0.24f, "head", 10},  //   held until the next key
+        {"Idle_EB", 0.25f, "head", 40}, {"Idle_EB", 0.49f, "head", 40},
+        {"Idle_EB", 0.5f, "head", 10},  {"Idle", 0.25f, "head", 20},  // Bézier, symmetric: exact at the middle
+        {"Idle", 0.5f, "head", 30},     {"Idle", 0.75f, "head", 20},  // the key after has no curve: linear
     };
     for (const Case& c : cases) {
         at(c.animation, c.time);
         EXPECT_NEAR(bone(c.bone).rotation, c.rotation, 1e-3) << c.animation << " at " << c.time;
     }
-    at("Idle", 0.1f);   // eased in: far behind the 4 degrees of a straight line
+    at("Idle", 0.1f);  // eased in: far behind the 4 degrees of a straight line
     const Curve ease{Curve::Bezier, 0.25f, 0, 0.75f, 1};
     EXPECT_NEAR(bone("head").rotation, 10 + 20 * ease.apply(0.2f), 1e-4);
     EXPECT_LT(bone("head").rotation, 13.0f);
@@ -64,7 +66,7 @@ TEST_F(Pose, ScaleMultipliesAndShearAdds) {
     EXPECT_NEAR(bone("body").scaleX, 1.5f, 1e-5);
     EXPECT_NEAR(bone("body").scaleY, 0.5f, 1e-5);
     EXPECT_NEAR(bone("body").shearX, 5, 1e-4);
-    at("Tap", 0.65f);   // past the last key: held
+    at("Tap", 0.65f);  // past the last key: held
     EXPECT_NEAR(bone("body").scaleX, 1, 1e-5);
     EXPECT_NEAR(bone("body").shearX, 10, 1e-4);
 }
@@ -76,7 +78,7 @@ TEST_F(Pose, AttachmentKeysSwitchPicturesAndTheSetupReturns) {
     EXPECT_EQ(attachmentOf("eye"), "eye");
     at("HatOn", 0.1f);
     EXPECT_EQ(attachmentOf("hat"), "hat");
-    at("Walk", 0.1f);   // keys no attachment: back to the setup attachments
+    at("Walk", 0.1f);  // keys no attachment: back to the setup attachments
     EXPECT_EQ(attachmentOf("hat"), "(none)");
     EXPECT_EQ(attachmentOf("eye"), "eye");
 }
@@ -87,7 +89,7 @@ TEST_F(Pose, ColourKeysInterpolateAndStayWhenNothingKeysThem) {
     EXPECT_NEAR(slot("eye").color.r, 1, 1e-5);
     skel.slots()[size_t(barn->findSlot("body"))].color.a = 0.25f;
     at("Walk", 0.5f);
-    EXPECT_NEAR(slot("eye").color.a, 0.5f, 1e-5);    // not reset to the setup colour
+    EXPECT_NEAR(slot("eye").color.a, 0.5f, 1e-5);  // not reset to the setup colour
     EXPECT_NEAR(slot("body").color.a, 0.25f, 1e-5);
 }
 
@@ -117,12 +119,12 @@ TEST(TransformModes, EachModeTakesOverItsPartOfTheParent) {
         {"name": "noScale", "parent": "p", "x": 10, "transform": "noScale"},
         {"name": "noScaleOrReflection", "parent": "p", "x": 10, "transform": "noScaleOrReflection"}]})");
     Skeleton s(d);
-    struct Case { const char* bone; float a, b, c, d; } cases[] = {
-        {"normal", 0, 2, 3, 0},
-        {"onlyTranslation", 1, 0, 0, 1},
-        {"noRotationOrReflection", 2, 0, 0, 3},
-        {"noScale", 0, 1, 1, 0},
-        {"noScaleOrReflection", 0, 1, -1, 0},
+    struct Case {
+        const char* bone;
+        float a, b, c, d;
+    } cases[] = {
+        {"normal", 0, 2, 3, 0},  {"onlyTranslation", 1, 0, 0, 1},      {"noRotationOrReflection", 2, 0, 0, 3},
+        {"noScale", 0, 1, 1, 0}, {"noScaleOrReflection", 0, 1, -1, 0},
     };
     for (const Case& c : cases) {
         const Affine& w = s.bones()[size_t(d->findBone(c.bone))].world;
@@ -130,7 +132,7 @@ TEST(TransformModes, EachModeTakesOverItsPartOfTheParent) {
         EXPECT_NEAR(w.b, c.b, 1e-5) << c.bone;
         EXPECT_NEAR(w.c, c.c, 1e-5) << c.bone;
         EXPECT_NEAR(w.d, c.d, 1e-5) << c.bone;
-        EXPECT_NEAR(w.tx, 0, 1e-4) << c.bone;   // the position always follows the parent
+        EXPECT_NEAR(w.tx, 0, 1e-4) << c.bone;  // the position always follows the parent
         EXPECT_NEAR(w.ty, 20, 1e-4) << c.bone;
     }
 }
@@ -145,7 +147,7 @@ TEST(MeshVertices, WeightedVerticesBlendTheirBones) {
     s.meshVertices(0, *s.currentAttachment(0), out);
     ASSERT_EQ(out.size(), 3u);
     EXPECT_NEAR(out[0].x, 5, 1e-5);
-    EXPECT_NEAR(out[1].x, 55, 1e-5);    // half of (0, 0) in a, half of (110, 0) via b
+    EXPECT_NEAR(out[1].x, 55, 1e-5);  // half of (0, 0) in a, half of (110, 0) via b
     EXPECT_NEAR(out[2].x, 103, 1e-5);
     EXPECT_NEAR(out[2].y, 3, 1e-5);
 }

@@ -43,13 +43,13 @@ TEST_F(Tracks, QueuedEntryFollowsAOneShotWhenItCompletes) {
     EXPECT_EQ(playing(), "Tap");
     state.update(0.3f);
     EXPECT_EQ(playing(), "Walk");
-    EXPECT_NEAR(state.trackTime(0), 0.1f, 1e-5);   // the time past the end carries over
+    EXPECT_NEAR(state.trackTime(0), 0.1f, 1e-5);  // the time past the end carries over
     EXPECT_EQ(state.queued(0), 0u);
 }
 
 TEST_F(Tracks, QueuedEntryFollowsALoopAtTheEndOfTheLoopItIsIn) {
     state.setAnimation(0, "Idle", true);
-    state.update(2.3f);                           // in its third loop
+    state.update(2.3f);  // in its third loop
     state.addAnimation(0, "Walk", false, 0);
     state.update(0.6f);
     EXPECT_EQ(playing(), "Idle");
@@ -60,7 +60,7 @@ TEST_F(Tracks, QueuedEntryFollowsALoopAtTheEndOfTheLoopItIsIn) {
 
 TEST_F(Tracks, PositiveDelayCountsFromTheStartOfTheEntryBefore) {
     state.setAnimation(0, "Tap", false);
-    state.addAnimation(0, "Walk", true, 0.2f);   // before Tap would complete
+    state.addAnimation(0, "Walk", true, 0.2f);  // before Tap would complete
     state.update(0.15f);
     EXPECT_EQ(playing(), "Tap");
     state.update(0.1f);
@@ -71,8 +71,8 @@ TEST_F(Tracks, PositiveDelayCountsFromTheStartOfTheEntryBefore) {
 TEST_F(Tracks, EntriesQueuedBehindQueuedEntriesWaitForEachInTurn) {
     state.setAnimation(0, "Idle_EB", false);
     state.addAnimation(0, "Idle_EB", false);
-    state.addAnimation(0, "Blink", true);        // after two runs of 0.5 s
-    state.addAnimation(0, "Walk", false);        // after the loop's first run, 0.4 s
+    state.addAnimation(0, "Blink", true);  // after two runs of 0.5 s
+    state.addAnimation(0, "Walk", false);  // after the loop's first run, 0.4 s
     EXPECT_EQ(state.queued(0), 3u);
     state.update(0.99f);
     EXPECT_EQ(playing(), "Idle_EB");
@@ -87,11 +87,11 @@ TEST_F(Tracks, AnEntryAddedToAnEmptyTrackWaitsForItsDelay) {
     state.addAnimation(1, "Walk", false, 0.5f);
     state.update(0.4f);
     pose();
-    EXPECT_FLOAT_EQ(boneX("body"), 0);           // nothing applied yet
+    EXPECT_FLOAT_EQ(boneX("body"), 0);  // nothing applied yet
     state.update(0.35f);
     pose();
     EXPECT_NEAR(boneX("body"), 25, 1e-3);
-    state.addAnimation(2, "Idle", true, 0);      // no delay: plays at once
+    state.addAnimation(2, "Idle", true, 0);  // no delay: plays at once
     EXPECT_EQ(playing(2), "Idle");
 }
 
@@ -102,7 +102,7 @@ TEST_F(Tracks, AFinishedOneShotHoldsItsLastPose) {
     EXPECT_EQ(playing(), "Walk");
     pose();
     EXPECT_NEAR(boneX("body"), 100, 1e-3);
-    state.addAnimation(0, "Idle_EB", false);     // queued after the end: starts next frame
+    state.addAnimation(0, "Idle_EB", false);  // queued after the end: starts next frame
     state.update(0.1f);
     EXPECT_EQ(playing(), "Idle_EB");
     EXPECT_NEAR(state.trackTime(0), 0.1f, 1e-4);
@@ -142,14 +142,14 @@ TEST_F(Tracks, ClearingOneTrackOrAllReturnsToTheSetupPose) {
     EXPECT_FLOAT_EQ(rotation("head"), 10);
     EXPECT_EQ(playing(1), "(none)");
     EXPECT_EQ(state.queued(1), 0u);
-    state.update(1);   // nothing left to advance
+    state.update(1);  // nothing left to advance
     EXPECT_EQ(playing(0), "(none)");
 }
 
 TEST_F(Tracks, HigherTracksOverrideWhatTheyKey) {
-    state.setAnimation(0, "Idle", true);      // head
-    state.setAnimation(1, "Idle_EB", true);   // head as well
-    state.setAnimation(2, "Walk", true);      // body only
+    state.setAnimation(0, "Idle", true);     // head
+    state.setAnimation(1, "Idle_EB", true);  // head as well
+    state.setAnimation(2, "Walk", true);     // body only
     state.update(0.3f);
     pose();
     EXPECT_NEAR(rotation("head"), 40, 1e-3);  // track 1's stepped key wins over track 0

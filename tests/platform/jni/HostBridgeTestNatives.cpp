@@ -77,8 +77,7 @@ JNIEXPORT jboolean JNICALL Java_org_farmyard_app_HostBridgeTest_requestAll(JNIEn
 // pile up here (the VM's JNI checks report it).
 JNIEXPORT jboolean JNICALL Java_org_farmyard_app_HostBridgeTest_requestMany(JNIEnv* env, jclass, jint times) {
     bool pending = false;
-    for (jint i = 0; i < times; ++i)
-        pending |= requestAll(env);
+    for (jint i = 0; i < times; ++i) pending |= requestAll(env);
     return pending ? JNI_TRUE : JNI_FALSE;
 }
 
