@@ -22,9 +22,12 @@ constexpr size_t kMaxChunkCacheBytes = 64u << 20;
 // match of two bits), so image data of n bytes can hold no more than this.
 constexpr uint64_t kMaxInflateRatio = 1032;
 // Pixel memory may be set aside before the image data is known to be all there for
-// pictures of up to this many decoded bytes per file byte (every picture of the pack
-// is below 260). A picture that claims more is inflated once, counting, first.
-constexpr uint64_t kTrustedRatio = 256;
+// pictures of up to this many decoded bytes per file byte: no more than a real RGB or
+// RGBA picture of the file's size can need (see kMaxInflateRatio), so a forged file
+// costs no more than a real one. The pack's pictures are all below 260. A picture that
+// claims more (a flat one of few bits per pixel, or a forged one) has its image data
+// inflated once, counting, before its room is made.
+constexpr uint64_t kTrustedRatio = 1024;
 
 struct SpngFree {
     void operator()(spng_ctx* ctx) const { spng_ctx_free(ctx); }
@@ -158,13 +161,17 @@ bool imageDataHolds(const uint8_t* p, size_t end, uint64_t needed) {
 }
 
 // 16-bit pictures: rows decoded at 16 bits, each sample rounded to the nearest 8-bit
-// value (the decoder's own RGBA8 output drops the low byte). A row of an interlaced
-// picture's pass holds only that pass's pixels.
+// value (the decoder's own RGBA8 output drops the low byte). Grey ones (without an
+// alpha channel) as grey and alpha, half the samples. A row of an interlaced picture's pass holds only that
+// pass's pixels.
 bool decodeRounded(spng_ctx* ctx, const PngLayout& layout, uint8_t* pixels) {
-    if (spng_decode_image(ctx, nullptr, 0, SPNG_FMT_RGBA16, SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE) != 0)
+    const bool grey = layout.colour == 0;  // grey and alpha pictures are not taken as GA16
+    const size_t channels = grey ? 2 : 4;
+    if (spng_decode_image(ctx, nullptr, 0, grey ? SPNG_FMT_GA16 : SPNG_FMT_RGBA16,
+                          SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE) != 0)
         return false;
     const size_t w = size_t(layout.header.width);
-    std::vector<uint16_t> row(w * 4);
+    std::vector<uint16_t> row(w * channels);
     static const unsigned kX0[7] = {0, 4, 0, 2, 0, 1, 0}, kDx[7] = {8, 8, 4, 4, 2, 2, 1};
     for (;;) {
         spng_row_info info{};
@@ -175,8 +182,19 @@ bool decodeRounded(spng_ctx* ctx, const PngLayout& layout, uint8_t* pixels) {
         const bool interlaced = layout.interlace == 1 && info.pass >= 0 && info.pass < 7;
         const size_t x0 = interlaced ? kX0[info.pass] : 0, dx = interlaced ? kDx[info.pass] : 1;
         uint8_t* to = pixels + size_t(info.row_num) * w * 4;
-        for (size_t x = x0; x < w; x += dx)
-            for (int k = 0; k < 4; ++k) to[x * 4 + k] = round16(row[x * 4 + k]);
+        const uint16_t* from = row.data();
+        if (grey) {
+            for (size_t x = x0; x < w; x += dx) {
+                const uint8_t g = round16(from[x * 2]);
+                to[x * 4] = to[x * 4 + 1] = to[x * 4 + 2] = g;
+                to[x * 4 + 3] = round16(from[x * 2 + 1]);
+            }
+        } else if (dx == 1) {
+            for (size_t i = 0; i < w * 4; ++i) to[i] = round16(from[i]);  // one straight run: vectorised
+        } else {
+            for (size_t x = x0; x < w; x += dx)
+                for (int k = 0; k < 4; ++k) to[x * 4 + k] = round16(from[x * 4 + k]);
+        }
         if (ret == SPNG_EOI) return true;
     }
 }

@@ -27,7 +27,7 @@ std::optional<PngHeader> readPngHeader(const void* data, size_t size);
 // The pixel memory (bytes) a PNG's picture may be given before it is decoded, found
 // by walking its chunks without decoding anything. Nullopt when the chunks cannot hold
 // the picture the header promises (a chunk cut short, no IEND, too little image data
-// to inflate to it); 0 for a picture more than 256 times the size of its file, whose
+// to inflate to it); 0 for a picture more than 1024 times the size of its file, whose
 // room is made only once the decode has counted its image data.
 std::optional<size_t> pngBytesToReserve(const void* data, size_t size);
 // Decodes PNG bytes (any colour type) to premultiplied RGBA8; 16-bit samples are
