@@ -18,7 +18,7 @@ targets=()
 while [ $# -gt 0 ] && [ "$1" != "--" ]; do targets+=("$1"); shift; done
 [ "${1:-}" = "--" ] && shift
 extra=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(skeleton atlas particle png store script)
+[ ${#targets[@]} -eq 0 ] && targets=(skeleton atlas particle png store script picture)
 build=${FUZZ_BUILD:-$root/build/fuzz}
 pack=${FARM_PACK_DIR:-$root/build/pack}
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -38,7 +38,7 @@ pack_glob() {
 }
 max_len() {
   case $1 in
-    skeleton) echo 80000 ;; particle) echo 16384 ;; png) echo 20000 ;; *) echo 8192 ;;
+    skeleton) echo 80000 ;; particle) echo 16384 ;; png | picture) echo 20000 ;; *) echo 8192 ;;
   esac
 }
 

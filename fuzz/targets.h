@@ -14,6 +14,7 @@ int skeleton(const uint8_t* data, size_t size);  // skeleton JSON -> data -> pos
 int atlas(const uint8_t* data, size_t size);     // atlas text
 int particle(const uint8_t* data, size_t size);  // particle plist, embedded picture, emitter
 int png(const uint8_t* data, size_t size);       // PNG -> texture
+int picture(const uint8_t* data, size_t size);   // name line + PNG file: search path, texture cache
 int store(const uint8_t* data, size_t size);     // key-value store file
 int script(const uint8_t* data, size_t size);    // runner script
 
@@ -25,8 +26,8 @@ struct Target {
     Body body;
 };
 inline constexpr Target kTargets[] = {
-    {"skeleton", skeleton}, {"atlas", atlas}, {"particle", particle},
-    {"png", png},           {"store", store}, {"script", script},
+    {"skeleton", skeleton}, {"atlas", atlas},   {"particle", particle}, {"png", png},
+    {"store", store},       {"script", script}, {"picture", picture},
 };
 
 }  // namespace farmfuzz

@@ -6,8 +6,10 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -104,6 +106,27 @@ std::string tidyRelative(const std::string& name) {
     return tidy;
 }
 
+// "<name>.tmp-<pid>-<n>", as writeFileAtomic names its temporary files: the name
+// before the suffix and the pid; false for any other file name.
+bool parseTemporaryName(const std::string& file, std::string& name, long& pid) {
+    size_t dash = file.rfind('-');
+    if (dash == std::string::npos || dash + 1 == file.size()) return false;
+    for (size_t i = dash + 1; i < file.size(); ++i)
+        if (!std::isdigit(static_cast<unsigned char>(file[i]))) return false;
+    size_t mark = file.rfind(".tmp-", dash);
+    if (mark == std::string::npos || mark == 0 || mark + 5 == dash) return false;
+    for (size_t i = mark + 5; i < dash; ++i)
+        if (!std::isdigit(static_cast<unsigned char>(file[i]))) return false;
+    if (dash - (mark + 5) > 9) return false;  // no pid is that long
+    name = file.substr(0, mark);
+    pid = std::strtol(file.c_str() + mark + 5, nullptr, 10);
+    return pid > 0;
+}
+
+// Whether the process is gone: kill() with no signal finds it, or is refused it
+// (then it exists under another user).
+bool processGone(long pid) { return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH; }
+
 }  // namespace
 
 FileUtils& FileUtils::shared() {
@@ -129,6 +152,9 @@ const std::string& FileUtils::writableDir() {
         writableChecked_ = true;
         if (int error = makeFolders(writableDir_))
             logWarning("writable directory %s could not be created: %s", writableDir_.c_str(), std::strerror(error));
+        else if (int removed = removeLeftovers(writableDir_))
+            logInfo("writable directory %s: %d temporary files of interrupted writes removed", writableDir_.c_str(),
+                    removed);
     }
     return writableDir_;
 }
@@ -267,6 +293,33 @@ bool FileUtils::writeFileAtomic(const std::string& path, const std::string& byte
         ::close(dirFd);
     }
     return true;
+}
+
+int FileUtils::removeLeftovers(const std::string& dir, const std::string& name) {
+    // The folder is opened once, not followed if it is a link, and every name is taken
+    // inside it: a folder swapped for a link meanwhile leads nowhere else.
+    int dirFd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dirFd < 0) return 0;
+    DIR* folder = ::fdopendir(dirFd);
+    if (!folder) {
+        ::close(dirFd);
+        return 0;
+    }
+    const long self = long(::getpid());
+    int removed = 0;
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::string file = entry->d_name;
+        std::string base;
+        long pid = 0;
+        if (!parseTemporaryName(file, base, pid) || (!name.empty() && base != name)) continue;
+        if (pid == self || !processGone(pid)) continue;
+        struct stat st;
+        if (::fstatat(dirFd, file.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (::unlinkat(dirFd, file.c_str(), 0) == 0) ++removed;
+        else logDebug("cannot remove %s/%s: %s", dir.c_str(), file.c_str(), std::strerror(errno));
+    }
+    ::closedir(folder);  // closes dirFd too
+    return removed;
 }
 
 }  // namespace yard

@@ -22,7 +22,9 @@ public:
     const std::vector<std::string>& searchPaths() const { return searchPaths_; }
 
     // Writable directory: default $XDG_DATA_HOME/farmyard, else ~/.local/share/farmyard.
-    // Created on first use (with any missing parents). Always ends without a slash.
+    // Created on first use (with any missing parents), and the temporary files that
+    // killed writes left in it are removed then (removeLeftovers). Always ends without
+    // a slash.
     void setWritableDir(const std::string& dir);
     const std::string& writableDir();
 
@@ -48,6 +50,12 @@ public:
     // renamed over the target. On failure the target is untouched, the temporary file
     // removed, a warning logged, and false returned.
     bool writeFileAtomic(const std::string& path, const std::string& bytes) const;
+    // Removes the temporary files writeFileAtomic leaves when the process is killed
+    // while writing: `<name>.tmp-<pid>-<n>` in `dir` itself (no subfolder), regular
+    // files only (a link of that name is left alone, and no link is followed: `dir`
+    // must not be one either), of processes that are gone (another game's write under
+    // way stays). With `name`, only that file's temporaries. Returns how many went.
+    static int removeLeftovers(const std::string& dir, const std::string& name = "");
 
 private:
     std::string assetRoot_;

@@ -358,6 +358,14 @@ private:
 
 }  // namespace
 
+// A kill during an earlier flush leaves the store's temporary file beside it; opening
+// the store removes it (only that file's, only in its folder).
+static void removeLeftoverTemporaries(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    FileUtils::removeLeftovers(folder, path.substr(slash + 1));
+}
+
 KeyValueStore& KeyValueStore::shared() {
     static KeyValueStore store;
     return store;
@@ -368,6 +376,7 @@ void KeyValueStore::open(const std::string& path) {
     values_.clear();
     flushed_.clear();
     keepCorrupt_ = false;
+    removeLeftoverTemporaries(path_);
 
     const FileUtils& files = FileUtils::shared();
     if (!files.exists(path_)) {

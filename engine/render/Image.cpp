@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace yard {
 namespace {
@@ -13,9 +14,20 @@ namespace {
 // Larger pictures than this are refused before any pixel memory is reserved: no
 // picture of the game comes near, and a forged header must not cost 16 GB.
 constexpr uint32_t kMaxImageSide = 8192;
-// Ancillary chunks (text, profiles) are skipped beyond these sizes.
+// Chunks are limited to this size by the decoder; the ones it is not given (text and
+// the other ancillary chunks, below) have no limit: they are only checked.
 constexpr size_t kMaxChunkBytes = 16u << 20;
 constexpr size_t kMaxChunkCacheBytes = 64u << 20;
+// A deflate stream makes at most 1032 bytes of every byte of it (258 bytes for a
+// match of two bits), so image data of n bytes can hold no more than this.
+constexpr uint64_t kMaxInflateRatio = 1032;
+// Pixel memory may be set aside before the image data is known to be all there for
+// pictures of up to this many decoded bytes per file byte: no more than a real RGB or
+// RGBA picture of the file's size can need (see kMaxInflateRatio), so a forged file
+// costs no more than a real one. The pack's pictures are all below 260. A picture that
+// claims more (a flat one of few bits per pixel, or a forged one) has its image data
+// inflated once, counting, before its room is made.
+constexpr uint64_t kTrustedRatio = 1024;
 
 struct SpngFree {
     void operator()(spng_ctx* ctx) const { spng_ctx_free(ctx); }
@@ -27,8 +39,164 @@ inline uint8_t mulDiv255(unsigned a, unsigned b) {
     return uint8_t((t + (t >> 8)) >> 8);
 }
 
+// The nearest 8-bit value of a 16-bit sample: v / 257 rounded.
+inline uint8_t round16(unsigned v) { return uint8_t((v * 255u + 32895u) >> 16); }
+
 uint32_t bigEndian32(const uint8_t* p) {
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+constexpr uint32_t chunkType(const char (&name)[5]) {
+    return uint32_t(uint8_t(name[0])) << 24 | uint32_t(uint8_t(name[1])) << 16 | uint32_t(uint8_t(name[2])) << 8 |
+           uint32_t(uint8_t(name[3]));
+}
+
+// What the walk over a file's chunks found.
+struct PngLayout {
+    PngHeader header;
+    unsigned depth = 0, colour = 0, interlace = 0;
+    uint64_t imageDataBytes = 0;  // the IDAT chunks' lengths
+    uint64_t rgbaBytes = 0;       // the decoded picture's
+    uint64_t filteredBytes = 0;   // the inflated image data the header asks for
+    // Where the decoder's chunks end; the file is given to the decoder as it stands
+    // unless some chunk is left out, then `kept` holds the chunks it gets.
+    size_t end = 0;
+    bool skipped = false;
+    std::string kept;
+};
+
+unsigned channelsOf(unsigned colour) {
+    switch (colour) {
+    case 0: return 1;
+    case 2: return 3;
+    case 3: return 1;
+    case 4: return 2;
+    default: return 4;
+    }
+}
+
+// The bytes of filtered scanlines (a filter byte before each) of a w x h picture,
+// over the seven passes when it is interlaced.
+uint64_t filteredSize(uint64_t w, uint64_t h, unsigned bitsPerPixel, bool interlaced) {
+    auto rows = [&](uint64_t pw, uint64_t ph) { return pw && ph ? ph * (1 + (pw * bitsPerPixel + 7) / 8) : 0; };
+    if (!interlaced) return rows(w, h);
+    static const unsigned kX0[7] = {0, 4, 0, 2, 0, 1, 0}, kDx[7] = {8, 8, 4, 4, 2, 2, 1};
+    static const unsigned kY0[7] = {0, 0, 4, 0, 2, 0, 1}, kDy[7] = {8, 8, 8, 4, 4, 2, 2};
+    uint64_t total = 0;
+    for (int p = 0; p < 7; ++p) {
+        uint64_t pw = w > kX0[p] ? (w - kX0[p] + kDx[p] - 1) / kDx[p] : 0;
+        uint64_t ph = h > kY0[p] ? (h - kY0[p] + kDy[p] - 1) / kDy[p] : 0;
+        total += rows(pw, ph);
+    }
+    return total;
+}
+
+// Walks the chunks from the header to IEND: every chunk must be whole, IEND there,
+// and the image data long enough to inflate to what the header promises; nothing is
+// decoded. With `sortOut`, the chunks the decoder needs (the critical ones and tRNS)
+// are sorted from the others (text, profiles, anything unknown: never read, so never
+// over a limit), whose checksums are checked here.
+bool walkChunks(const void* data, size_t size, bool sortOut, PngLayout& out) {
+    auto header = readPngHeader(data, size);
+    if (!header) return false;
+    const auto* p = static_cast<const uint8_t*>(data);
+    out.header = *header;
+    out.depth = p[24];
+    out.colour = p[25];
+    out.interlace = p[28];
+    size_t at = 8;
+    bool ended = false;
+    while (!ended) {
+        if (size - at < 12) return false;
+        const uint32_t length = bigEndian32(p + at);
+        if (length > 0x7fffffffu || size - at - 12 < length) return false;
+        const uint32_t type = bigEndian32(p + at + 4);
+        const size_t next = at + 12 + length;
+        const bool critical = !(p[at + 4] & 0x20);
+        if (type == chunkType("IDAT")) out.imageDataBytes += length;
+        if (type == chunkType("IEND")) ended = true;
+        if (sortOut) {
+            if (critical || type == chunkType("tRNS")) {
+                if (out.skipped) out.kept.append(reinterpret_cast<const char*>(p + at), next - at);
+            } else {
+                if (uint32_t(crc32(0L, p + at + 4, length + 4)) != bigEndian32(p + at + 8 + length)) return false;
+                if (!out.skipped) out.kept.assign(reinterpret_cast<const char*>(p), at);
+                out.skipped = true;
+            }
+        }
+        at = next;
+    }
+    out.end = at;
+    const uint64_t w = uint64_t(header->width), h = uint64_t(header->height);
+    out.rgbaBytes = w * h * 4;
+    out.filteredBytes = filteredSize(w, h, out.depth * channelsOf(out.colour), out.interlace == 1);
+    return out.filteredBytes <= kMaxInflateRatio * out.imageDataBytes;
+}
+
+// Inflates the image data into a small buffer and counts: whether it holds at least
+// `needed` bytes. The zlib stream's checksum is not looked at (the decoder skips it too).
+bool imageDataHolds(const uint8_t* p, size_t end, uint64_t needed) {
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) return false;
+    uint8_t sink[16384];
+    uint64_t produced = 0;
+    int ret = Z_OK;
+    for (size_t at = 8; at + 12 <= end && ret == Z_OK && produced < needed;) {
+        const uint32_t length = bigEndian32(p + at);
+        if (bigEndian32(p + at + 4) == chunkType("IDAT")) {
+            z.next_in = const_cast<uint8_t*>(p + at + 8);
+            z.avail_in = length;
+            while (z.avail_in > 0 && ret == Z_OK && produced < needed) {
+                z.next_out = sink;
+                z.avail_out = sizeof sink;
+                ret = inflate(&z, Z_NO_FLUSH);
+                produced += sizeof sink - z.avail_out;
+                if (ret == Z_BUF_ERROR) ret = Z_OK;  // no progress without more input
+            }
+        }
+        at += 12 + length;
+    }
+    inflateEnd(&z);
+    return produced >= needed;
+}
+
+// 16-bit pictures: rows decoded at 16 bits, each sample rounded to the nearest 8-bit
+// value (the decoder's own RGBA8 output drops the low byte). Grey ones (without an
+// alpha channel) as grey and alpha, half the samples. A row of an interlaced picture's pass holds only that
+// pass's pixels.
+bool decodeRounded(spng_ctx* ctx, const PngLayout& layout, uint8_t* pixels) {
+    const bool grey = layout.colour == 0;  // grey and alpha pictures are not taken as GA16
+    const size_t channels = grey ? 2 : 4;
+    if (spng_decode_image(ctx, nullptr, 0, grey ? SPNG_FMT_GA16 : SPNG_FMT_RGBA16,
+                          SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE) != 0)
+        return false;
+    const size_t w = size_t(layout.header.width);
+    std::vector<uint16_t> row(w * channels);
+    static const unsigned kX0[7] = {0, 4, 0, 2, 0, 1, 0}, kDx[7] = {8, 8, 4, 4, 2, 2, 1};
+    for (;;) {
+        spng_row_info info{};
+        if (spng_get_row_info(ctx, &info) != 0) return false;
+        const int ret = spng_decode_row(ctx, row.data(), row.size() * 2);
+        if (ret != 0 && ret != SPNG_EOI) return false;
+        if (info.row_num >= uint32_t(layout.header.height)) return false;
+        const bool interlaced = layout.interlace == 1 && info.pass >= 0 && info.pass < 7;
+        const size_t x0 = interlaced ? kX0[info.pass] : 0, dx = interlaced ? kDx[info.pass] : 1;
+        uint8_t* to = pixels + size_t(info.row_num) * w * 4;
+        const uint16_t* from = row.data();
+        if (grey) {
+            for (size_t x = x0; x < w; x += dx) {
+                const uint8_t g = round16(from[x * 2]);
+                to[x * 4] = to[x * 4 + 1] = to[x * 4 + 2] = g;
+                to[x * 4 + 3] = round16(from[x * 2 + 1]);
+            }
+        } else if (dx == 1) {
+            for (size_t i = 0; i < w * 4; ++i) to[i] = round16(from[i]);  // one straight run: vectorised
+        } else {
+            for (size_t x = x0; x < w; x += dx)
+                for (int k = 0; k < 4; ++k) to[x * 4 + k] = round16(from[x * 4 + k]);
+        }
+        if (ret == SPNG_EOI) return true;
+    }
 }
 
 }  // namespace
@@ -59,6 +227,12 @@ std::optional<PngHeader> readPngHeader(const void* data, size_t size) {
     return PngHeader{int(w), int(h)};
 }
 
+std::optional<size_t> pngBytesToReserve(const void* data, size_t size) {
+    PngLayout layout;
+    if (!walkChunks(data, size, false, layout)) return std::nullopt;
+    return layout.rgbaBytes <= kTrustedRatio * size ? size_t(layout.rgbaBytes) : 0;
+}
+
 std::optional<Image> decodePng(const void* data, size_t size) {
     Image img;
     if (!decodePngInto(data, size, img)) return std::nullopt;
@@ -68,32 +242,46 @@ std::optional<Image> decodePng(const void* data, size_t size) {
 bool decodePngInto(const void* data, size_t size, Image& out) {
     out.width = out.height = 0;
     out.pixels.clear();  // keeps its room
-    if (!data || size == 0) return false;
-    // Every chunk's CRC is still checked, so damaged data is found without the zlib
-    // stream's own checksum, which costs a pass over every decoded byte.
+    // Nothing is reserved for a file that cannot hold its picture, and a picture far
+    // bigger than its file only once its image data has been counted.
+    PngLayout layout;
+    if (!walkChunks(data, size, true, layout)) return false;
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    if (layout.rgbaBytes > kTrustedRatio * size && !imageDataHolds(bytes, layout.end, layout.filteredBytes))
+        return false;
+
+    // Every chunk's CRC is checked (the image data's through the end of the stream), so
+    // damaged data is found without the zlib stream's own checksum, which costs a pass
+    // over every decoded byte.
     SpngCtx ctx(spng_ctx_new(SPNG_CTX_IGNORE_ADLER32));
     if (!ctx) return false;
     spng_set_image_limits(ctx.get(), kMaxImageSide, kMaxImageSide);
     spng_set_chunk_limits(ctx.get(), kMaxChunkBytes, kMaxChunkCacheBytes);
-    if (spng_set_png_buffer(ctx.get(), data, size) != 0) return false;
+    const int given = layout.skipped ? spng_set_png_buffer(ctx.get(), layout.kept.data(), layout.kept.size())
+                                     : spng_set_png_buffer(ctx.get(), data, layout.end);
+    if (given != 0) return false;
 
     spng_ihdr ihdr{};
     if (spng_get_ihdr(ctx.get(), &ihdr) != 0) return false;
-    if (ihdr.width == 0 || ihdr.height == 0 || ihdr.width > kMaxImageSide || ihdr.height > kMaxImageSide) return false;
+    if (ihdr.width != uint32_t(layout.header.width) || ihdr.height != uint32_t(layout.header.height)) return false;
 
-    size_t bytes = 0;
-    if (spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &bytes) != 0) return false;
-    if (bytes != size_t(ihdr.width) * ihdr.height * 4) return false;
+    size_t rgba = 0;
+    if (spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &rgba) != 0 || rgba != layout.rgbaBytes) return false;
 
     std::vector<uint8_t>& pixels = out.pixels;
-    pixels.resize(bytes);  // within its room if it has enough
-    if (spng_decode_image(ctx.get(), pixels.data(), bytes, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS) != 0) {
+    pixels.resize(rgba);  // within its room if it has enough
+    const bool decoded = ihdr.bit_depth == 16
+                             ? decodeRounded(ctx.get(), layout, pixels.data())
+                             : spng_decode_image(ctx.get(), pixels.data(), rgba, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS) == 0;
+    // The rest of the stream: the last image data chunk's checksum is only looked at
+    // here, when the chunk after it is read.
+    if (!decoded || spng_decode_chunks(ctx.get()) != 0) {
         pixels.clear();
         return false;
     }
 
     uint8_t* p = pixels.data();
-    for (size_t i = 0; i < bytes; i += 4) {
+    for (size_t i = 0; i < rgba; i += 4) {
         unsigned a = p[i + 3];
         if (a == 255) continue;
         p[i] = mulDiv255(p[i], a);

@@ -24,12 +24,23 @@ struct PngHeader {
 // depth, sides within what decodePng accepts); nullopt when any of it is wrong. Good
 // header, bad data is only found by decoding.
 std::optional<PngHeader> readPngHeader(const void* data, size_t size);
-// Decodes PNG bytes (any colour type) to premultiplied RGBA8; nullopt on bad data.
-// Safe to call from any thread.
+// The pixel memory (bytes) a PNG's picture may be given before it is decoded, found
+// by walking its chunks without decoding anything. Nullopt when the chunks cannot hold
+// the picture the header promises (a chunk cut short, no IEND, too little image data
+// to inflate to it); 0 for a picture more than 1024 times the size of its file, whose
+// room is made only once the decode has counted its image data.
+std::optional<size_t> pngBytesToReserve(const void* data, size_t size);
+// Decodes PNG bytes (any colour type) to premultiplied RGBA8; 16-bit samples are
+// rounded to the nearest 8-bit value. Nullopt on bad data: any chunk's checksum wrong
+// (the ones after the image data included), the image data short or damaged, a
+// critical chunk unknown. Text and the other ancillary chunks but tRNS are never
+// read (only their checksums checked), so no size of theirs is fatal. Safe to call
+// from any thread.
 std::optional<Image> decodePng(const void* data, size_t size);
 // The same into `out`, whose pixel memory is used when it has room (so memory set
 // aside by one thread and filled by another stays with the first one's allocator).
-// False on bad data, and `out` is left empty.
+// False on bad data, and `out` is left empty. No pixel memory is reserved for a file
+// that cannot hold its picture (see pngBytesToReserve).
 bool decodePngInto(const void* data, size_t size, Image& out);
 // Encodes premultiplied RGBA8 as a straight-alpha RGBA PNG.
 std::optional<std::string> encodePng(const Image& image);

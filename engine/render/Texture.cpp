@@ -77,8 +77,15 @@ struct PictureDecode final : PoolJob {
 
     // The pixels' room is set aside by the thread that asks for the decode: big
     // blocks then come from, and go back to, that thread's allocator instead of
-    // staying behind in the workers' (which kept the process 15-20 MB bigger).
-    void reserve() { image.pixels.reserve(size_t(width) * size_t(height) * 4); }
+    // staying behind in the workers' (which kept the process 15-20 MB bigger). Only
+    // for a file that can hold its picture, and not far bigger than the file: the
+    // rest get their room from the decode, once the data is known to be there.
+    // False when the file cannot hold its picture at all.
+    bool reserve() {
+        std::optional<size_t> room = pngBytesToReserve(bytes.data(), bytes.size());
+        if (room) image.pixels.reserve(*room);
+        return room.has_value();
+    }
 
     void run() override {
         bool decoded = decodePngInto(bytes.data(), bytes.size(), image);
@@ -124,13 +131,11 @@ void Texture::finishDecode() const {
         adopt(std::move(decode->image), decode->visible);
         return;
     }
-    // The header was fine, the data not: a clear picture of the promised size.
-    Image clear;
-    clear.width = width_;
-    clear.height = height_;
-    clear.pixels.assign(size_t(width_) * size_t(height_) * 4, 0);
-    adopt(std::move(clear), Rect());
-    TextureCache::shared().warnUnreadable(name_);
+    // The header was fine, the data not: the texture keeps the header's size for
+    // layout, but no pixels (nothing is drawn of it, its alpha is 0 everywhere), so a
+    // forged header costs no memory.
+    decode.reset();
+    TextureCache::shared().unreadable(name_, this);
 }
 
 Rect Texture::opaqueRows() const {
@@ -193,10 +198,10 @@ TextureCache::Entry* TextureCache::find(const std::string& key) {
     return it == byKey_.end() ? nullptr : &it->second;
 }
 
-std::shared_ptr<Texture> TextureCache::insert(const std::string& key, std::shared_ptr<Texture> tex) {
+std::shared_ptr<Texture> TextureCache::insert(const std::string& key, std::shared_ptr<Texture> tex, size_t bytes) {
     erase(key);  // a texture added again under its key replaces the old one
     Entry& e = byKey_[key];
-    e.bytes = size_t(tex->width()) * size_t(tex->height()) * 4;
+    e.bytes = bytes;
     e.own = std::move(tex);
     held_ += e.bytes;
     auto users = handOut(key, e);
@@ -247,11 +252,13 @@ std::shared_ptr<Texture> TextureCache::loadPath(const std::string& path) {
     decode->bytes = std::move(*bytes);
     decode->width = header->width;
     decode->height = header->height;
-    decode->reserve();
+    // A file that cannot hold its picture counts for none of the bound: it will get
+    // no pixels.
+    const bool canHold = decode->reserve();
     auto tex = std::make_shared<Texture>(decode, header->width, header->height, path);
     pending_.push_back(tex);
     DecodePool::shared().submit(std::move(decode));
-    return insert(path, std::move(tex));
+    return insert(path, std::move(tex), canHold ? size_t(header->width) * size_t(header->height) * 4 : 0);
 }
 
 void TextureCache::settle() {
@@ -263,7 +270,11 @@ void TextureCache::settle() {
     }
 }
 
-void TextureCache::warnUnreadable(const std::string& path) {
+void TextureCache::unreadable(const std::string& path, const Texture* tex) {
+    if (Entry* e = find(path); e && e->own.get() == tex) {
+        held_ -= e->bytes;
+        e->bytes = 0;
+    }
     if (unreadable_.insert(path).second) logWarning("picture %s: not a readable PNG", path.c_str());
 }
 
@@ -273,7 +284,9 @@ std::shared_ptr<Texture> TextureCache::add(const std::string& key, Image image) 
         return nullptr;
     }
     failed_.erase(key);
-    return insert(key, std::make_shared<Texture>(std::move(image), key));
+    auto tex = std::make_shared<Texture>(std::move(image), key);
+    const size_t bytes = size_t(tex->width()) * size_t(tex->height()) * 4;
+    return insert(key, std::move(tex), bytes);
 }
 
 void TextureCache::clear() {

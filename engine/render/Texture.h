@@ -63,8 +63,9 @@ public:
         ready();
         return pix_;
     }
-    // Finishes a pending decode. A file whose data turns out unreadable becomes a
-    // clear picture of its header's size, and the cache warns about it once.
+    // Finishes a pending decode. A file whose data turns out unreadable keeps its
+    // header's size but has no pixels: nothing of it is drawn, its alpha is 0, image()
+    // is empty, and the cache warns about it once.
     void ready() const {
         if (decode_) finishDecode();
     }
@@ -112,7 +113,8 @@ public:
     // The bound on decoded bytes; setting it trims at once.
     void setByteBound(size_t bytes);
     size_t byteBound() const { return bound_; }
-    // Decoded bytes of every texture the cache holds, in use or not.
+    // Decoded bytes of every texture the cache holds, in use or not (a picture being
+    // decoded counts with its header's size, one found unreadable with none).
     size_t heldBytes() const { return held_; }
     size_t textureCount() const { return byKey_.size(); }
     // Drops unused textures, least recently used first, until within the bound.
@@ -130,11 +132,12 @@ private:
     };
     struct LastUserGone;
     friend class Texture;
-    void warnUnreadable(const std::string& path);
+    // A texture whose data turned out unreadable: warned once; it holds no pixels.
+    void unreadable(const std::string& path, const Texture* tex);
     std::shared_ptr<Texture> handOut(const std::string& key, Entry& e);
     void letGo(const std::string& key, const Texture* tex);
     Entry* find(const std::string& key);
-    std::shared_ptr<Texture> insert(const std::string& key, std::shared_ptr<Texture> tex);
+    std::shared_ptr<Texture> insert(const std::string& key, std::shared_ptr<Texture> tex, size_t bytes);
     void erase(const std::string& key);
 
     std::unordered_map<std::string, Entry> byKey_;

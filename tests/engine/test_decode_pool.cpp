@@ -249,7 +249,7 @@ std::string withHeaderByte(std::string png, size_t offsetInChunk, uint8_t value)
     return png;
 }
 
-TEST_F(PictureTest, BadHeaderIsRefusedAtOnceBadDataGivesAClearPictureOfItsSize) {
+TEST_F(PictureTest, BadHeaderIsRefusedAtOnceBadDataGivesAnEmptyPictureOfItsSize) {
     const std::string good = save("good.png", noise(40, 30, 7));
     struct Case {
         const char* name;
@@ -287,9 +287,9 @@ TEST_F(PictureTest, BadHeaderIsRefusedAtOnceBadDataGivesAClearPictureOfItsSize) 
             cache.settle();
             EXPECT_TRUE(tex->isReady());
             ASSERT_EQ(warnings.size(), 1u);
-            EXPECT_EQ(tex->image().pixels, std::vector<uint8_t>(40 * 30 * 4, 0));
+            EXPECT_TRUE(tex->image().pixels.empty());  // its size, but no pixels
             EXPECT_TRUE(tex->visibleRect().empty());
-            EXPECT_TRUE(tex->pixman());
+            EXPECT_FALSE(tex->pixman());
         }
         EXPECT_NE(warnings[0].find(c.name), std::string::npos) << warnings[0];
         EXPECT_EQ(cache.load(c.name), tex);  // the same answer, no second warning
@@ -297,16 +297,20 @@ TEST_F(PictureTest, BadHeaderIsRefusedAtOnceBadDataGivesAClearPictureOfItsSize) 
         EXPECT_EQ(warnings.size(), 1u);
     }
 
-    // Dropped and decoded again, an unreadable file is not warned about again.
+    // An unreadable file holds no pixels, so it counts for none of the bound: it stays,
+    // is not decoded again and not warned about again.
+    auto kept = cache.load("cut-in-half.png");
     cache.setByteBound(0);
+    kept.reset();
     size_t before = cache.decodedCount();
+    warnings.clear();
     auto again = cache.load("cut-in-half.png");
     ASSERT_TRUE(again);
-    EXPECT_EQ(cache.decodedCount(), before + 1);
-    warnings.clear();
-    EXPECT_EQ(again->alphaAt(20, 15), 0);  // finishes the decode
+    EXPECT_EQ(cache.decodedCount(), before);
+    EXPECT_EQ(again->alphaAt(20, 15), 0);
     cache.settle();
     EXPECT_TRUE(warnings.empty());
+    cache.setByteBound(TextureCache::kDefaultByteBound);
 
     // The good one, for contrast: its own pixels, no warning.
     auto fine = cache.load("good.png");

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <functional>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -153,17 +154,23 @@ TEST(InterruptedWrites, StoreFlushKilledLeavesOldOrNewStore) {
         fillStore(writer, i % 2 == 1);
         writer.flush();
     };
+    // Opening the store (as the next start does) removes what a kill left behind.
+    int leftovers = 0;
     auto check = [&]() -> int {
         const std::string bytes = test::readFile(path);
         KeyValueStore reader;
         test::LogCapture log;
+        leftovers += int(test::entriesOf(dir.path()).size()) - 3;
         reader.open(path);
+        EXPECT_EQ(test::entriesOf(dir.path()), (std::set<std::string>{"ref0.json", "ref1.json", "store.json"}));
         EXPECT_TRUE(log.warnings().empty()) << log.warnings().front();
         const bool second = reader.getInt("launches") == 2;
         EXPECT_EQ(reader.getString("notes").size(), second ? 36000u : 24000u);
         return bytes == contents[0] ? 1 : bytes == contents[1] ? 2 : 0;
     };
     expectMeaningful(killWhileWriting(write, check), "store flush");
+    EXPECT_GT(leftovers, 0) << "no kill left a temporary file: the removal is not tried";
+    std::printf("store flush: %d temporary files left by kills, removed at the next open\n", leftovers);
 }
 
 TEST(InterruptedWrites, SharePictureSaveKilledLeavesOldOrNewPicture) {
@@ -192,6 +199,15 @@ TEST(InterruptedWrites, SharePictureSaveKilledLeavesOldOrNewPicture) {
         return bytes == contents[0] ? 1 : bytes == contents[1] ? 2 : 0;
     };
     expectMeaningful(killWhileWriting(write, check), "picture save");
+    // What the kills left in the folder goes when the game next starts with it as its
+    // writable folder.
+    const size_t left = test::entriesOf(dir.path()).size() - 2;
+    EXPECT_GT(left, 0u) << "no kill left a temporary file: the removal is not tried";
+    FileUtils files;
+    files.setWritableDir(dir.path());
+    files.writableDir();
+    EXPECT_EQ(test::entriesOf(dir.path()), (std::set<std::string>{"Image_Save.png", "ref.png"}));
+    std::printf("picture save: %zu temporary files left by kills, removed at the next start\n", left);
     for (RenderTexture* p : pictures) p->release();
     Director::resetShared();
 }

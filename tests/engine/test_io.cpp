@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <filesystem>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "io/FileUtils.h"
@@ -148,6 +149,75 @@ TEST(FileUtilsRead, BytesOrNothing) {
 }
 
 // ---- atomic writes
+
+// ---- leftovers of killed writes
+
+// A process id that was in use and is no more: a child that has ended and been reaped.
+pid_t goneProcess() {
+    pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+TEST(FileUtilsLeftovers, OnlyTheGamesTemporariesOfGoneProcessesGo) {
+    TempDir tmp;
+    const std::string dir = tmp / "writable", outside = tmp / "outside";
+    const std::string gone = std::to_string(goneProcess()), self = std::to_string(::getpid());
+    writeFile(outside + "/victim.png", "not the game's");
+    struct Case {
+        std::string name;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"store.json.tmp-" + gone + "-0", true},
+        {"Image_Save.png.tmp-" + gone + "-17", true},
+        {"store.json.tmp-" + self + "-1", false},  // this process: a write under way
+        {"store.json.tmp-1-0", false},             // a process that runs
+        {"store.json", false},
+        {"notes.tmp", false},
+        {"store.json.tmp-" + gone, false},
+        {"store.json.tmp-" + gone + "-0x", false},
+        {"store.json.tmp--0", false},
+        {".tmp-" + gone + "-0", false},  // no name before it
+        {"store.json.tmp-" + gone + "-0.png", false},
+    };
+    for (const Case& c : cases) writeFile(dir + "/" + c.name, "left");
+    writeFile(dir + "/sub/store.json.tmp-" + gone + "-0", "in a subfolder");
+    std::filesystem::create_directory(dir + "/folder.tmp-" + gone + "-0");
+    std::filesystem::create_symlink(outside + "/victim.png", dir + "/link.png.tmp-" + gone + "-0");
+    // The folder itself reached through a link: nothing is removed through it.
+    std::filesystem::create_directory_symlink(dir, tmp / "linked");
+    EXPECT_EQ(FileUtils::removeLeftovers(tmp / "linked"), 0);
+    EXPECT_EQ(FileUtils::removeLeftovers(dir + "/missing"), 0);
+
+    EXPECT_EQ(FileUtils::removeLeftovers(dir), 2);
+    for (const Case& c : cases) EXPECT_EQ(!std::filesystem::exists(dir + "/" + c.name), c.removed) << c.name;
+    EXPECT_TRUE(std::filesystem::exists(dir + "/sub/store.json.tmp-" + gone + "-0"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir + "/folder.tmp-" + gone + "-0"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir + "/link.png.tmp-" + gone + "-0"));
+    EXPECT_EQ(readFile(outside + "/victim.png"), "not the game's");
+}
+
+TEST(FileUtilsLeftovers, RemovedWhenTheWritableFolderAndTheStoreAreFirstUsed) {
+    TempDir tmp;
+    const std::string gone = std::to_string(goneProcess());
+    const std::string writable = tmp / "writable", elsewhere = tmp / "elsewhere";
+    writeFile(writable + "/Image_Save.png.tmp-" + gone + "-3", "half a picture");
+    writeFile(elsewhere + "/store.json", "{}");
+    writeFile(elsewhere + "/store.json.tmp-" + gone + "-0", "{\"half\"");
+    writeFile(elsewhere + "/other.json.tmp-" + gone + "-0", "not the store's");
+
+    FileUtils files;
+    files.setWritableDir(writable);
+    files.writableDir();
+    EXPECT_TRUE(entriesOf(writable).empty());
+
+    KeyValueStore store;
+    store.open(elsewhere + "/store.json");
+    EXPECT_EQ(entriesOf(elsewhere), (std::set<std::string>{"other.json.tmp-" + gone + "-0", "store.json"}));
+}
 
 TEST(FileUtilsAtomicWrite, ReplacesTheWholeFileAndLeavesNothingBehind) {
     TempDir tmp;

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,91 @@ std::string withClaimedSize(std::string png, uint32_t w, uint32_t h) {
 
 Affine translate(float x, float y) { return Affine::translation(x, y); }
 
+// PNG files put together chunk by chunk, for damage no encoder makes.
+std::string bigEndian(uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
+
+std::string pngChunk(const std::string& type, const std::string& data, bool badChecksum = false) {
+    std::string body = type + data;
+    uint32_t crc = uint32_t(crc32(0L, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size())));
+    return bigEndian(uint32_t(data.size())) + body + bigEndian(badChecksum ? ~crc : crc);
+}
+
+std::string deflated(const std::string& bytes) {
+    uLongf size = compressBound(uLong(bytes.size()));
+    std::string out(size, '\0');
+    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()),
+              uLong(bytes.size()), 9);
+    out.resize(size);
+    return out;
+}
+
+struct HandPng {
+    uint32_t width = 16, height = 16;
+    uint8_t depth = 8, colour = 6, interlace = 0;
+    std::string rows;    // filtered scanlines (filter 0 before each), not yet deflated
+    int dataChunks = 1;  // the deflated rows split over this many IDAT chunks
+    bool lastDataChunkBad = false;
+    std::string before, after;  // chunks before the image data and after it
+    bool ended = true;          // IEND
+};
+
+std::string handPng(const HandPng& p) {
+    std::string out = "\x89PNG\r\n\x1a\n";
+    out += pngChunk("IHDR", bigEndian(p.width) + bigEndian(p.height) +
+                                std::string{char(p.depth), char(p.colour), 0, 0, char(p.interlace)});
+    out += p.before;
+    const std::string data = deflated(p.rows);
+    for (int i = 0; i < p.dataChunks; ++i) {
+        size_t from = data.size() * size_t(i) / size_t(p.dataChunks);
+        size_t to = data.size() * size_t(i + 1) / size_t(p.dataChunks);
+        out += pngChunk("IDAT", data.substr(from, to - from), p.lastDataChunkBad && i + 1 == p.dataChunks);
+    }
+    out += p.after;
+    if (p.ended) out += pngChunk("IEND", "");
+    return out;
+}
+
+// Scanlines of a w x h picture of `bytesPerPixel`, every byte from `byte(x, y, k)`.
+std::string scanlines(int w, int h, int bytesPerPixel, const std::function<uint8_t(int, int, int)>& byte) {
+    std::string rows;
+    for (int y = 0; y < h; ++y) {
+        rows += '\0';
+        for (int x = 0; x < w; ++x)
+            for (int k = 0; k < bytesPerPixel; ++k) rows += char(byte(x, y, k));
+    }
+    return rows;
+}
+
+// The same pixels as seven Adam7 passes.
+std::string interlacedScanlines(int w, int h, int bytesPerPixel, const std::function<uint8_t(int, int, int)>& byte) {
+    static const int x0[7] = {0, 4, 0, 2, 0, 1, 0}, dx[7] = {8, 8, 4, 4, 2, 2, 1};
+    static const int y0[7] = {0, 0, 4, 0, 2, 0, 1}, dy[7] = {8, 8, 8, 4, 4, 2, 2};
+    std::string rows;
+    for (int p = 0; p < 7; ++p) {
+        if (x0[p] >= w) continue;
+        for (int y = y0[p]; y < h; y += dy[p]) {
+            rows += '\0';
+            for (int x = x0[p]; x < w; x += dx[p])
+                for (int k = 0; k < bytesPerPixel; ++k) rows += char(byte(x, y, k));
+        }
+    }
+    return rows;
+}
+
+// An opaque 16 x 16 RGBA picture whose pixels all differ, as a hand-made file.
+HandPng handPicture() {
+    HandPng p;
+    p.rows = scanlines(16, 16, 4, [](int x, int y, int k) { return k == 3 ? 255 : uint8_t(x * 16 + y + k * 50); });
+    return p;
+}
+
+// A text chunk whose text inflates to `bytes` bytes.
+std::string compressedText(const char* type, size_t bytes) {
+    std::string head = std::string(type) == "iTXt" ? std::string("Comment\0\1\0\0\0", 12)
+                                                   : std::string("Comment\0\0", 9);
+    return pngChunk(type, head + deflated(std::string(bytes, 'a')));
+}
+
 }  // namespace
 
 // ---- PNG files
@@ -266,6 +352,129 @@ TEST(Png, BadBytesFailCleanly) {
     EXPECT_FALSE(encodePng(Image{}));
 }
 
+// A file whose data does not check is refused, even when only the checksum read
+// after the image (the last IDAT's) is wrong; no pixel memory goes to a file that
+// cannot hold its picture.
+TEST(Png, DataThatDoesNotCheckIsRefused) {
+    const std::string good = handPng(handPicture());
+    ASSERT_TRUE(decodePng(good.data(), good.size()));
+    struct Case {
+        const char* what;
+        std::function<void(HandPng&)> change;
+        bool reservesNothing;  // found before any pixel memory is reserved
+    };
+    const Case cases[] = {
+        {"the only IDAT's checksum wrong", [](HandPng& p) { p.lastDataChunkBad = true; }, false},
+        {"the last of three IDATs' checksum wrong",
+         [](HandPng& p) {
+             p.dataChunks = 3;
+             p.lastDataChunkBad = true;
+         },
+         false},
+        {"a text chunk after the image data damaged",
+         [](HandPng& p) { p.after = pngChunk("tEXt", std::string("Comment\0hen", 11), true); }, true},
+        {"a text chunk before it damaged",
+         [](HandPng& p) { p.before = pngChunk("tEXt", std::string("Comment\0hen", 11), true); }, true},
+        {"no IEND", [](HandPng& p) { p.ended = false; }, true},
+        {"a row short", [](HandPng& p) { p.rows.resize(p.rows.size() - 65); }, false},
+        {"an unknown critical chunk", [](HandPng& p) { p.before = pngChunk("CRIT", "x"); }, false},
+        // 8192 x 8192 (256 MiB decoded) from a file of about 60 bytes.
+        {"8192 x 8192 claimed",
+         [](HandPng& p) {
+             p.width = p.height = 8192;
+             p.rows = std::string(1000, '\0');
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HandPng p = handPicture();
+        c.change(p);
+        const std::string bytes = handPng(p);
+        EXPECT_TRUE(readPngHeader(bytes.data(), bytes.size()));
+        EXPECT_FALSE(decodePng(bytes.data(), bytes.size()));
+        Image out;
+        EXPECT_FALSE(decodePngInto(bytes.data(), bytes.size(), out));
+        EXPECT_TRUE(out.pixels.empty());
+        if (c.reservesNothing) EXPECT_EQ(out.pixels.capacity(), 0u);
+    }
+    const std::string forged = [] {
+        HandPng p;
+        p.width = p.height = 8192;
+        p.rows = std::string(1000, '\0');
+        return handPng(p);
+    }();
+    EXPECT_LT(forged.size(), 100u);
+    EXPECT_FALSE(pngBytesToReserve(forged.data(), forged.size()));
+    EXPECT_EQ(pngBytesToReserve(good.data(), good.size()), size_t(16 * 16 * 4));
+}
+
+// Text, profiles and chunks of nobody's are never read: over any limit, they are
+// skipped and the picture decodes as without them.
+TEST(Png, AncillaryChunksOverTheLimitsAreSkipped) {
+    const std::string plain = handPng(handPicture());
+    const Image want = *decodePng(plain.data(), plain.size());
+    std::string profile = pngChunk("iCCP", std::string("icc\0\0", 5) + deflated(std::string(9 << 20, 'p')));
+    struct Case {
+        const char* what;
+        std::string before, after;
+    };
+    const Case cases[] = {
+        {"zTXt inflating to 9 MiB", compressedText("zTXt", 9 << 20), ""},
+        {"the same after the image data", "", compressedText("zTXt", 9 << 20)},
+        {"iTXt inflating to 9 MiB", compressedText("iTXt", 9 << 20), ""},
+        {"tEXt of 17 MiB", pngChunk("tEXt", "Comment" + std::string(1, '\0') + std::string(17 << 20, 't')), ""},
+        {"a colour profile inflating to 9 MiB", profile, ""},
+        {"a chunk of nobody's", pngChunk("prVt", std::string(100, '\x7f')), pngChunk("zzZz", "")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HandPng p = handPicture();
+        p.before = c.before;
+        p.after = c.after;
+        const std::string bytes = handPng(p);
+        auto img = decodePng(bytes.data(), bytes.size());
+        ASSERT_TRUE(img);
+        EXPECT_EQ(img->pixels, want.pixels);
+    }
+}
+
+// 16-bit samples come out as the nearest 8-bit value (v / 257 rounded), interlaced
+// or not; dropping the low byte would give the second column.
+TEST(Png, SixteenBitSamplesAreRounded) {
+    struct Case {
+        uint16_t sample;
+        uint8_t rounded, truncated;
+    };
+    const Case cases[] = {
+        {0x0080, 0, 0},     {0x0081, 1, 0},     {0x01ff, 2, 1},     {0x8100, 128, 129},
+        {0xfe00, 253, 254}, {0xff00, 254, 255}, {0xffff, 255, 255},
+    };
+    const int n = int(std::size(cases));
+    // Grey 16-bit, 13 x 11 so every pass of the interlaced form has an odd shape.
+    auto sample = [&](int x, int y) { return cases[(x + y * 13) % n].sample; };
+    auto byte = [&](int x, int y, int k) { return uint8_t(k == 0 ? sample(x, y) >> 8 : sample(x, y) & 0xff); };
+    for (int interlace : {0, 1}) {
+        SCOPED_TRACE(interlace ? "interlaced" : "not interlaced");
+        HandPng p;
+        p.width = 13;
+        p.height = 11;
+        p.depth = 16;
+        p.colour = 0;
+        p.interlace = uint8_t(interlace);
+        p.rows = interlace ? interlacedScanlines(13, 11, 2, byte) : scanlines(13, 11, 2, byte);
+        const std::string bytes = handPng(p);
+        auto img = decodePng(bytes.data(), bytes.size());
+        ASSERT_TRUE(img);
+        for (int y = 0; y < 11; ++y)
+            for (int x = 0; x < 13; ++x) {
+                const Case& c = cases[(x + y * 13) % n];
+                ASSERT_EQ(at(*img, x, y), Color4B(c.rounded, c.rounded, c.rounded, 255))
+                    << x << "," << y << " from " << c.sample << ", truncated " << int(c.truncated);
+            }
+    }
+}
+
 // ---- Textures and the cache
 
 struct TextureCacheTest : ::testing::Test {
@@ -320,6 +529,47 @@ TEST_F(TextureCacheTest, MissingOrBadPictureWarnsOnceNamingIt) {
         EXPECT_EQ(TextureCache::shared().load(name), nullptr);
         ASSERT_EQ(warnings.size(), 1u);
         EXPECT_NE(warnings[0].find(name), std::string::npos) << warnings[0];
+    }
+}
+
+// A file whose header is fine but whose data is not keeps the header's size for
+// layout, and no pixels: nothing drawn, no memory, one warning.
+TEST_F(TextureCacheTest, PictureWhoseDataIsBadKeepsItsSizeButNoMemory) {
+    struct Case {
+        const char* name;
+        HandPng png;
+    };
+    HandPng forged, badLast = handPicture(), cut = handPicture();
+    forged.width = forged.height = 8192;
+    forged.rows = std::string(1000, '\0');
+    badLast.lastDataChunkBad = true;
+    cut.ended = false;
+    const Case cases[] = {{"forged.png", forged}, {"bad-last-checksum.png", badLast}, {"no-end.png", cut}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(dir / c.name, handPng(c.png));
+        warnings.clear();
+        auto tex = TextureCache::shared().load(c.name);
+        ASSERT_TRUE(tex);
+        TextureCache::shared().settle();
+        EXPECT_EQ(tex->width(), int(c.png.width));
+        EXPECT_EQ(tex->height(), int(c.png.height));
+        EXPECT_EQ(tex->image().pixels.capacity(), 0u);
+        EXPECT_EQ(tex->pixman(), nullptr);
+        EXPECT_TRUE(tex->visibleRect().empty());
+        EXPECT_TRUE(tex->opaqueRows().empty());
+        EXPECT_EQ(tex->alphaAt(1, 1), 0);
+        EXPECT_EQ(TextureCache::shared().heldBytes(), 0u);
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].find(c.name), std::string::npos) << warnings[0];
+
+        Surface s(8, 8, Rect(0, 0, 8, 8));
+        Renderer r;
+        r.pushTarget(&s);
+        r.drawTexture(*tex, Rect(0, 0, tex->size().width, tex->size().height), Rect(0, 0, 8, 8), Affine::identity(),
+                      {255, 255, 255, 255}, BlendFunc::normal());
+        EXPECT_EQ(s.pixel(4, 4), Color4B());
+        TextureCache::shared().clear();
     }
 }
 
