@@ -396,7 +396,9 @@ TEST(Png, DataThatDoesNotCheckIsRefused) {
         Image out;
         EXPECT_FALSE(decodePngInto(bytes.data(), bytes.size(), out));
         EXPECT_TRUE(out.pixels.empty());
-        if (c.reservesNothing) EXPECT_EQ(out.pixels.capacity(), 0u);
+        if (c.reservesNothing) {
+            EXPECT_EQ(out.pixels.capacity(), 0u);
+        }
     }
     const std::string forged = [] {
         HandPng p;
