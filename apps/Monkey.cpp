@@ -17,11 +17,11 @@
 #include "Script.h"
 #include "StateDump.h"
 #include "audio/RecordingAudio.h"
+#include "io/Json.h"
 #include "platform/HostBridge.h"
 #include "platform/recorder/RecordingHost.h"
 #include "scene/Director.h"
 #include "scene/Layer.h"
-#include "skeleton/Json.h"
 
 namespace {
 
