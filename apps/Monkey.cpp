@@ -359,3 +359,23 @@ std::string describe(const MonkeyResult& r) {
     if (!r.ok) out << "; FAILED " << r.failure;
     return out.str();
 }
+
+CommandPlayer monkeyPlayer(GameApp& app, std::string replayArgs, long memoryLimitMb) {
+    return [&app, replayArgs = std::move(replayArgs), memoryLimitMb](const Script& script, size_t index,
+                                                                     const std::string& outDir) -> std::string {
+        const Command& c = script.commands[index];
+        MonkeyOptions o;
+        o.events = c.frames;
+        o.seed = c.seed;
+        o.memoryLimitMb = memoryLimitMb;
+        o.replayFile = outputPath(outDir, "monkey-" + std::to_string(c.seed) + ".farm");
+        o.replayArgs = replayArgs;
+        for (size_t i = 0; i < index; ++i) o.prelude.push_back(formatCommand(script.commands[i]));
+        const MonkeyResult r = runMonkey(app, o);
+        std::printf("%s\n", describe(r).c_str());
+        std::fflush(stdout);
+        if (r.ok) return "";
+        return "the monkey broke something: " + r.failure +
+               (r.replayFile.empty() ? std::string() : "; it replays with " + r.replayFile);
+    };
+}
