@@ -17,11 +17,11 @@
 #include "Script.h"
 #include "StateDump.h"
 #include "audio/RecordingAudio.h"
+#include "io/Json.h"
 #include "platform/HostBridge.h"
 #include "platform/recorder/RecordingHost.h"
 #include "scene/Director.h"
 #include "scene/Layer.h"
-#include "skeleton/Json.h"
 
 namespace {
 
@@ -358,4 +358,24 @@ std::string describe(const MonkeyResult& r) {
     out << "; memory peak " << r.peakRssKb / 1024 << " MB, at the end " << r.finalRssKb / 1024 << " MB";
     if (!r.ok) out << "; FAILED " << r.failure;
     return out.str();
+}
+
+CommandPlayer monkeyPlayer(GameApp& app, std::string replayArgs, long memoryLimitMb) {
+    return [&app, replayArgs = std::move(replayArgs), memoryLimitMb](const Script& script, size_t index,
+                                                                     const std::string& outDir) -> std::string {
+        const Command& c = script.commands[index];
+        MonkeyOptions o;
+        o.events = c.frames;
+        o.seed = c.seed;
+        o.memoryLimitMb = memoryLimitMb;
+        o.replayFile = outputPath(outDir, "monkey-" + std::to_string(c.seed) + ".farm");
+        o.replayArgs = replayArgs;
+        for (size_t i = 0; i < index; ++i) o.prelude.push_back(formatCommand(script.commands[i]));
+        const MonkeyResult r = runMonkey(app, o);
+        std::printf("%s\n", describe(r).c_str());
+        std::fflush(stdout);
+        if (r.ok) return "";
+        return "the monkey broke something: " + r.failure +
+               (r.replayFile.empty() ? std::string() : "; it replays with " + r.replayFile);
+    };
 }

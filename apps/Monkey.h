@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "Runner.h"
+
 class GameApp;
 
 struct MonkeyOptions {
@@ -37,6 +39,12 @@ struct MonkeyResult {
 };
 
 MonkeyResult runMonkey(GameApp& app, const MonkeyOptions& options);
+
+// The player of a script's `monkey N [SEED]` line, for RunContext::monkey. It prints
+// describe() of the run; its replay script is monkey-SEED.farm in the output folder,
+// headed by `replayArgs` ("--size WxH --seed N --scene X", the command line) and the
+// script lines before the monkey's.
+CommandPlayer monkeyPlayer(GameApp& app, std::string replayArgs, long memoryLimitMb = 1024);
 
 // One line for people: events, rate, scenes, memory.
 std::string describe(const MonkeyResult& r);

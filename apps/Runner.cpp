@@ -4,7 +4,6 @@
 #include <filesystem>
 
 #include "GameApp.h"
-#include "Monkey.h"
 #include "SceneRegistry.h"
 #include "StateDump.h"
 #include "event/Events.h"
@@ -34,12 +33,6 @@ void key(yard::InputEvent::Type type) {
     yard::Director::shared().queueInput(e);
 }
 
-std::string outputPath(const std::string& outDir, const std::string& name) {
-    std::filesystem::path p(name);
-    if (p.is_absolute() || outDir.empty()) return name;
-    return (std::filesystem::path(outDir) / p).string();
-}
-
 bool writeOutput(const std::string& path, const std::string& bytes) {
     std::error_code ec;
     const auto parent = std::filesystem::path(path).parent_path();
@@ -48,6 +41,12 @@ bool writeOutput(const std::string& path, const std::string& bytes) {
 }
 
 }  // namespace
+
+std::string outputPath(const std::string& outDir, const std::string& name) {
+    std::filesystem::path p(name);
+    if (p.is_absolute() || outDir.empty()) return name;
+    return (std::filesystem::path(outDir) / p).string();
+}
 
 void runFrames(long long frames) {
     yard::Director& d = yard::Director::shared();
@@ -114,19 +113,8 @@ RunResult runScript(const Script& script, GameApp& app, const std::string& outDi
             break;
         }
         case Command::Monkey: {
-            MonkeyOptions o;
-            o.events = c.frames;
-            o.seed = c.seed;
-            o.memoryLimitMb = context.monkeyMemoryLimitMb;
-            o.replayFile = outputPath(outDir, "monkey-" + std::to_string(c.seed) + ".farm");
-            o.replayArgs = context.replayArgs;
-            for (size_t i = 0; i < index; ++i) o.prelude.push_back(formatCommand(script.commands[i]));
-            const MonkeyResult r = runMonkey(app, o);
-            std::printf("%s\n", describe(r).c_str());
-            std::fflush(stdout);
-            if (!r.ok)
-                return fail(c, "the monkey broke something: " + r.failure +
-                                   (r.replayFile.empty() ? std::string() : "; it replays with " + r.replayFile));
+            if (!context.monkey) return fail(c, "this run has no monkey");
+            if (std::string why = context.monkey(script, index, outDir); !why.empty()) return fail(c, why);
             break;
         }
         }

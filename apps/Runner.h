@@ -2,6 +2,7 @@
 // 1/60 s at a time, feeding touches through the same path as a device, and writes
 // shots and dumps. Input is delivered between frames, in script order.
 #pragma once
+#include <functional>
 #include <string>
 
 #include "Script.h"
@@ -13,15 +14,22 @@ struct RunResult {
     std::string error;  // "file:line: message"
 };
 
-// What a run knows of its command line, for the scripts it writes (the monkey's).
+// Plays a command the runner leaves to a player of its own (the `monkey` line): it
+// gets the script, the command's index in it and the output folder, and returns an
+// empty string when all went well, else what broke.
+using CommandPlayer = std::function<std::string(const Script& script, size_t index, const std::string& outDir)>;
+
 struct RunContext {
-    std::string replayArgs;  // "--scene X --seed N --size WxH", as a script's "# args:" line
-    long monkeyMemoryLimitMb = 1024;
+    CommandPlayer monkey;  // none: a `monkey` line fails
 };
 
 // Runs the script on the current director. Relative shot and dump names go under
-// `outDir` (empty: the current folder); so does the replay script of a monkey.
+// `outDir` (empty: the current folder).
 RunResult runScript(const Script& script, GameApp& app, const std::string& outDir, const RunContext& context = {});
 
 // Runs `frames` frames of the game.
 void runFrames(long long frames);
+
+// Where an output named `name` goes: under `outDir` unless it is absolute or
+// `outDir` is empty.
+std::string outputPath(const std::string& outDir, const std::string& name);

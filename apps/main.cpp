@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "Monkey.h"
 #include "Mp3Length.h"
 #include "Options.h"
 #include "Runner.h"
@@ -59,10 +60,11 @@ int runHeadless(const Options& options) {
         m.seed = session.seed();
         script->commands.push_back(m);
     }
+    std::string replayArgs = "--size " + std::to_string(int(options.window.width)) + "x" +
+                             std::to_string(int(options.window.height)) + " --seed " + std::to_string(session.seed());
+    if (!options.scene.empty()) replayArgs += " --scene " + options.scene;
     RunContext context;
-    context.replayArgs = "--size " + std::to_string(int(options.window.width)) + "x" +
-                         std::to_string(int(options.window.height)) + " --seed " + std::to_string(session.seed());
-    if (!options.scene.empty()) context.replayArgs += " --scene " + options.scene;
+    context.monkey = monkeyPlayer(session.app(), replayArgs);
     session.launch();
     // Nothing looks at a frame between shots: they draw their own (the monkey draws
     // some frames of its own too, to play the renderer).

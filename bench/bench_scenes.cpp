@@ -39,6 +39,7 @@
 #include "Session.h"
 #include "StateDump.h"
 #include "audio/RecordingAudio.h"
+#include "io/Json.h"
 #include "platform/recorder/RecordingHost.h"
 #include "render/Image.h"
 #include "render/Renderer.h"
@@ -46,7 +47,6 @@
 #include "render/TurnedBlit.h"
 #include "scene/Director.h"
 #include "scene/Layer.h"
-#include "skeleton/Json.h"
 #include "skeleton/SkeletonCache.h"
 
 extern char** environ;

@@ -10,15 +10,16 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${FUZZ_BUILD:-$PWD/build/fuzz}
 declare -A sources=(
-  [skeleton]="skeleton/Json.cpp skeleton/SkeletonData.cpp skeleton/Skeleton.cpp skeleton/AnimationState.cpp"
+  [json]="engine/io/Json.cpp"
+  [skeleton]="engine/io/Json.cpp skeleton/SkeletonData.cpp skeleton/Skeleton.cpp skeleton/AnimationState.cpp"
   [atlas]="skeleton/Atlas.cpp"
   [particle]="engine/particle/Plist.cpp engine/particle/Embedded.cpp engine/particle/Emitter.cpp"
   [png]="engine/render/Image.cpp engine/render/Texture.cpp"
-  [store]="engine/io/KeyValueStore.cpp"
+  [store]="engine/io/KeyValueStore.cpp engine/io/Json.cpp"
   [script]="apps/Script.cpp"
 )
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(skeleton atlas particle png store script)
+[ ${#targets[@]} -eq 0 ] && targets=(json skeleton atlas particle png store script)
 for t in "${targets[@]}"; do
   pattern=$(echo "${sources[$t]}" | sed 's/ /|/g')
   "$build/fuzz/fuzz_$t" -runs=0 -print_coverage=1 "$build/corpus/$t" 2>&1 |

@@ -18,7 +18,7 @@ targets=()
 while [ $# -gt 0 ] && [ "$1" != "--" ]; do targets+=("$1"); shift; done
 [ "${1:-}" = "--" ] && shift
 extra=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(skeleton atlas particle png store script picture)
+[ ${#targets[@]} -eq 0 ] && targets=(json skeleton atlas particle png store script picture)
 build=${FUZZ_BUILD:-$root/build/fuzz}
 pack=${FARM_PACK_DIR:-$root/build/pack}
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -32,13 +32,13 @@ cmake --build "$build" --target fuzz_all -j "$jobs"
 # The pack's files that each reader reads, and the largest input worth trying.
 pack_glob() {
   case $1 in
-    skeleton) echo "*.json" ;; atlas) echo "*.atlas" ;; particle) echo "*.plist" ;;
+    json|skeleton) echo "*.json" ;; atlas) echo "*.atlas" ;; particle) echo "*.plist" ;;
     png) echo "*.png" ;; *) echo "" ;;
   esac
 }
 max_len() {
   case $1 in
-    skeleton) echo 80000 ;; particle) echo 16384 ;; png | picture) echo 20000 ;; *) echo 8192 ;;
+    skeleton) echo 80000 ;; json) echo 16384 ;; particle) echo 16384 ;; png | picture) echo 20000 ;; *) echo 8192 ;;
   esac
 }
 

@@ -10,6 +10,7 @@ namespace farmfuzz {
 
 using Body = int (*)(const uint8_t* data, size_t size);
 
+int json(const uint8_t* data, size_t size);      // any JSON text -> the reader's promises
 int skeleton(const uint8_t* data, size_t size);  // skeleton JSON -> data -> posed skeleton
 int atlas(const uint8_t* data, size_t size);     // atlas text
 int particle(const uint8_t* data, size_t size);  // particle plist, embedded picture, emitter
@@ -26,8 +27,8 @@ struct Target {
     Body body;
 };
 inline constexpr Target kTargets[] = {
-    {"skeleton", skeleton}, {"atlas", atlas},   {"particle", particle}, {"png", png},
-    {"store", store},       {"script", script}, {"picture", picture},
+    {"json", json},         {"skeleton", skeleton}, {"atlas", atlas},   {"particle", particle},
+    {"png", png},           {"store", store},       {"script", script}, {"picture", picture},
 };
 
 }  // namespace farmfuzz

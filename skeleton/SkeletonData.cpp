@@ -5,7 +5,7 @@
 
 #include "base/Log.h"
 #include "io/FileUtils.h"
-#include "skeleton/Json.h"
+#include "io/Json.h"
 
 namespace yard {
 
@@ -400,6 +400,8 @@ std::shared_ptr<const SkeletonData> SkeletonData::parse(std::string_view text, s
         logWarning("skeleton %s: not a skeleton (the top level is no object)", fileName.c_str());
         return nullptr;
     }
+    if (doc.replaced())
+        logWarning("skeleton %s: %zu lone surrogate escape(s) read as U+FFFD", fileName.c_str(), doc.replaced());
     if (!std::isfinite(scale)) scale = 1;
     auto data = std::make_shared<SkeletonData>();
     data->fileName_ = fileName;

@@ -10,12 +10,13 @@
 //
 // Floats are written in their shortest form that reads back to the same value;
 // infinities and NaN, which JSON numbers cannot hold, as the strings "inf", "-inf"
-// and "nan". Strings are UTF-8 with JSON escapes. On reading, an untyped value is
-// accepted too ({"AdScaleRatio": 1.0}, as a hand-edited file or a state dump has it):
-// true/false is a bool, a string a string, a number with a point or an exponent a
-// float, a whole number an int.
+// and "nan". Strings are UTF-8 with JSON escapes. The file is read by the engine's
+// JSON reader (io/Json.h, which says how it takes odd escapes and huge numbers). On
+// reading, an untyped value is accepted too ({"AdScaleRatio": 1.0}, as a
+// hand-edited file or a state dump has it): true/false is a bool, a string a string,
+// a number with a point or an exponent a float, a whole number an int (a float when
+// it does not fit one).
 #include "io/KeyValueStore.h"
-#include "base/Utf8.h"
 
 #include <cerrno>
 #include <charconv>
@@ -26,6 +27,7 @@
 
 #include "base/Log.h"
 #include "io/FileUtils.h"
+#include "io/Json.h"
 
 namespace yard {
 namespace {
@@ -105,256 +107,66 @@ std::string writeStore(const Values& values) {
 
 // ---- reading
 
-// A scalar as it stood in the file: its kind and its text (decoded for strings).
-struct Scalar {
-    enum Kind { Bool, Number, String } kind;
-    std::string text;
-    bool flag = false;
-};
+bool toInt(double d, int& out) {
+    if (!(d >= double(INT_MIN) && d <= double(INT_MAX))) return false;
+    out = int(d);
+    return true;
+}
 
-class StoreReader {
-public:
-    explicit StoreReader(const std::string& text) : s_(text) {}
+// An untyped value: true/false a bool, a string a string, a whole number that fits
+// an int an int, any other number a float.
+bool untyped(json::Value v, KeyValueStore::Value& out) {
+    int i;
+    switch (v.type()) {
+    case json::Type::Bool: out = v.boolean(); return true;
+    case json::Type::String: out = std::string(v.string()); return true;
+    case json::Type::Number:
+        if (v.isInteger() && toInt(v.number(), i)) out = i;
+        else out = float(v.number());
+        return true;
+    default: return false;
+    }
+}
 
-    // Fills `values`; on failure, `error` says what was wrong and where.
-    bool read(Values& values, std::string& error) {
-        if (!parseFile(values)) {
-            error = error_ + " at byte " + std::to_string(pos_);
+// {"type": value}, the form the store writes.
+bool typed(json::Value entry, KeyValueStore::Value& out) {
+    if (entry.size() != 1) return false;
+    const json::Value v = entry.at(0);
+    const std::string_view type = v.key();
+    int i;
+    if (type == "bool" && v.isBool()) out = v.boolean();
+    else if (type == "string" && v.isString()) out = std::string(v.string());
+    else if (type == "int" && v.isInteger() && toInt(v.number(), i)) out = i;
+    else if (type == "float" && v.isNumber()) out = float(v.number());
+    else if (type == "float" && v.string() == "nan") out = std::nanf("");
+    else if (type == "float" && v.string() == "inf") out = INFINITY;
+    else if (type == "float" && v.string() == "-inf") out = -INFINITY;
+    else return false;
+    return true;
+}
+
+// Fills `values`; on failure, `error` says what was wrong and where.
+bool readStore(const std::string& text, Values& values, std::string& error, size_t& replaced) {
+    json::Document doc;
+    if (!doc.parse(text)) {
+        error = doc.error();
+        return false;
+    }
+    replaced = doc.replaced();
+    if (!doc.root().isObject()) {
+        error = "the top level is no object";
+        return false;
+    }
+    for (json::Value member : doc.root()) {
+        KeyValueStore::Value value;  // a repeated key: the later one wins
+        if (!(member.isObject() ? typed(member, value) : untyped(member, value))) {
+            error = "the value of \"" + std::string(member.key()) + "\" has an unknown type or does not match it";
             return false;
         }
-        return true;
+        values.insert_or_assign(std::string(member.key()), std::move(value));
     }
-
-private:
-    bool fail(const std::string& what) {
-        if (error_.empty()) error_ = what;
-        return false;
-    }
-    void skipSpace() {
-        while (pos_ < s_.size() && (s_[pos_] == ' ' || s_[pos_] == '\t' || s_[pos_] == '\n' || s_[pos_] == '\r'))
-            ++pos_;
-    }
-    bool expect(char c) {
-        skipSpace();
-        if (pos_ < s_.size() && s_[pos_] == c) {
-            ++pos_;
-            return true;
-        }
-        if (pos_ >= s_.size()) return fail("unexpected end of file");
-        return fail(std::string("expected '") + c + "'");
-    }
-    bool peek(char c) {
-        skipSpace();
-        return pos_ < s_.size() && s_[pos_] == c;
-    }
-
-    bool parseFile(Values& values) {
-        if (!expect('{')) return false;
-        for (bool more = !peek('}'); more;) {
-            std::string key;
-            if (!parseString(key) || !expect(':') || !parseEntry(key, values)) return false;
-            more = peek(',');
-            if (more) ++pos_;
-        }
-        if (!expect('}')) return false;
-        skipSpace();
-        if (pos_ != s_.size()) return fail("unexpected text after the end");
-        return true;
-    }
-
-    bool parseEntry(const std::string& key, Values& values) {
-        if (!peek('{')) {
-            Scalar v;
-            return parseScalar(v) && untyped(v, values[key]);
-        }
-        ++pos_;
-        std::string type;
-        Scalar v;
-        if (!parseString(type) || !expect(':') || !parseScalar(v) || !expect('}')) return false;
-        return typed(type, v, values[key]);
-    }
-
-    bool untyped(const Scalar& v, KeyValueStore::Value& out) {
-        switch (v.kind) {
-        case Scalar::Bool: out = v.flag; return true;
-        case Scalar::String: out = v.text; return true;
-        case Scalar::Number:
-            if (v.text.find_first_of(".eE") == std::string::npos) {
-                int i;
-                if (toInt(v.text, i)) {
-                    out = i;
-                    return true;
-                }
-            }
-            float f;
-            if (!toFloat(v.text, f)) return fail("number out of range");
-            out = f;
-            return true;
-        }
-        return false;
-    }
-
-    bool typed(const std::string& type, const Scalar& v, KeyValueStore::Value& out) {
-        if (type == "bool" && v.kind == Scalar::Bool) {
-            out = v.flag;
-            return true;
-        }
-        if (type == "string" && v.kind == Scalar::String) {
-            out = v.text;
-            return true;
-        }
-        if (type == "int" && v.kind == Scalar::Number) {
-            int i;
-            if (!toInt(v.text, i)) return fail("bad int");
-            out = i;
-            return true;
-        }
-        if (type == "float") {
-            float f;
-            if (v.kind == Scalar::Number && toFloat(v.text, f)) {
-                out = f;
-                return true;
-            }
-            if (v.kind == Scalar::String && v.text == "nan") {
-                out = std::nanf("");
-                return true;
-            }
-            if (v.kind == Scalar::String && v.text == "inf") {
-                out = INFINITY;
-                return true;
-            }
-            if (v.kind == Scalar::String && v.text == "-inf") {
-                out = -INFINITY;
-                return true;
-            }
-            return fail("bad float");
-        }
-        return fail("unknown type or a value that does not match it");
-    }
-
-    static bool toInt(const std::string& text, int& out) {
-        long long n = 0;
-        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
-        if (ec != std::errc() || end != text.data() + text.size() || n < INT_MIN || n > INT_MAX) return false;
-        out = int(n);
-        return true;
-    }
-    static bool toFloat(const std::string& text, float& out) {
-        double d = 0;
-        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), d);
-        if (ec != std::errc() || end != text.data() + text.size()) return false;
-        out = float(d);
-        return true;
-    }
-
-    bool parseScalar(Scalar& v) {
-        skipSpace();
-        if (pos_ >= s_.size()) return fail("unexpected end of file");
-        char c = s_[pos_];
-        if (c == '"') {
-            v.kind = Scalar::String;
-            return parseString(v.text);
-        }
-        if (s_.compare(pos_, 4, "true") == 0) {
-            pos_ += 4;
-            v.kind = Scalar::Bool;
-            v.flag = true;
-            return true;
-        }
-        if (s_.compare(pos_, 5, "false") == 0) {
-            pos_ += 5;
-            v.kind = Scalar::Bool;
-            v.flag = false;
-            return true;
-        }
-        if (c == '-' || (c >= '0' && c <= '9')) {
-            v.kind = Scalar::Number;
-            return parseNumber(v.text);
-        }
-        return fail("expected a value");
-    }
-
-    bool digits() {
-        size_t start = pos_;
-        while (pos_ < s_.size() && s_[pos_] >= '0' && s_[pos_] <= '9') ++pos_;
-        return pos_ > start;
-    }
-    bool parseNumber(std::string& text) {
-        size_t start = pos_;
-        if (s_[pos_] == '-') ++pos_;
-        if (pos_ < s_.size() && s_[pos_] == '0') ++pos_;
-        else if (!digits()) return fail("bad number");
-        if (pos_ < s_.size() && s_[pos_] == '.' && (++pos_, !digits())) return fail("bad number");
-        if (pos_ < s_.size() && (s_[pos_] == 'e' || s_[pos_] == 'E')) {
-            ++pos_;
-            if (pos_ < s_.size() && (s_[pos_] == '+' || s_[pos_] == '-')) ++pos_;
-            if (!digits()) return fail("bad number");
-        }
-        text = s_.substr(start, pos_ - start);
-        return true;
-    }
-
-    bool hex4(unsigned& out) {
-        if (s_.size() - pos_ < 4) return fail("unexpected end of file");
-        out = 0;
-        for (int i = 0; i < 4; ++i) {
-            char c = s_[pos_++];
-            out <<= 4;
-            if (c >= '0' && c <= '9') out |= unsigned(c - '0');
-            else if (c >= 'a' && c <= 'f') out |= unsigned(c - 'a' + 10);
-            else if (c >= 'A' && c <= 'F') out |= unsigned(c - 'A' + 10);
-            else return fail("bad \\u escape");
-        }
-        return true;
-    }
-    bool parseString(std::string& out) {
-        if (!expect('"')) return false;
-        out.clear();
-        while (pos_ < s_.size()) {
-            unsigned char c = static_cast<unsigned char>(s_[pos_++]);
-            if (c == '"') return true;
-            if (c < 0x20) return fail("control character in a string");
-            if (c != '\\') {
-                out += char(c);
-                continue;
-            }
-            if (pos_ >= s_.size()) break;
-            char e = s_[pos_++];
-            switch (e) {
-            case '"': out += '"'; break;
-            case '\\': out += '\\'; break;
-            case '/': out += '/'; break;
-            case 'b': out += '\b'; break;
-            case 'f': out += '\f'; break;
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
-            case 'u': {
-                unsigned cp;
-                if (!hex4(cp)) return false;
-                if (cp >= 0xD800 && cp < 0xDC00) {
-                    unsigned low;
-                    if (s_.compare(pos_, 2, "\\u") != 0) return fail("lone surrogate");
-                    pos_ += 2;
-                    if (!hex4(low)) return false;
-                    if (low < 0xDC00 || low >= 0xE000) return fail("lone surrogate");
-                    cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
-                } else if (cp >= 0xDC00 && cp < 0xE000) {
-                    return fail("lone surrogate");
-                }
-                appendUtf8(out, cp);
-                break;
-            }
-            default: return fail("bad escape");
-            }
-        }
-        return fail("unexpected end of file");
-    }
-
-    const std::string& s_;
-    size_t pos_ = 0;
-    std::string error_;
-};
+    return true;
+}
 
 }  // namespace
 
@@ -385,9 +197,17 @@ void KeyValueStore::open(const std::string& path) {
     }
     std::string error = "cannot be read";
     Values loaded;
+    size_t replaced = 0;
     std::optional<std::string> bytes = files.readFile(path_);
-    if (bytes && StoreReader(*bytes).read(loaded, error)) {
+    if (bytes && readStore(*bytes, loaded, error, replaced)) {
         values_ = std::move(loaded);
+        // The values are read; the file as it stood is still set aside at the next
+        // flush, which writes U+FFFD where it had a lone surrogate escape.
+        if (replaced) {
+            keepCorrupt_ = true;
+            logWarning("store %s: %zu lone surrogate escape(s) read as U+FFFD; the file will be kept as %s.corrupt",
+                       path_.c_str(), replaced, path_.c_str());
+        }
         return;
     }
     // The unreadable file is set aside at the next flush, never silently replaced.

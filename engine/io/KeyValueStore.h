@@ -1,7 +1,9 @@
 // The small persistent key-value store: float, int, bool and string values in one
 // file of the writable directory. flush() writes the file atomically; a missing file
 // starts the store empty; a corrupt one too, with a warning, and the first flush
-// sets it aside as <file>.corrupt instead of losing it.
+// sets it aside as <file>.corrupt instead of losing it. A file whose only fault is
+// a lone surrogate escape in a string keeps its values (that string reads with
+// U+FFFD), with a warning, and is set aside the same way before it is rewritten.
 #pragma once
 #include <map>
 #include <string>
@@ -45,7 +47,7 @@ private:
     std::string path_;
     std::map<std::string, Value> values_;
     std::map<std::string, Value> flushed_;
-    bool keepCorrupt_ = false;  // the file at path_ could not be read: set it aside before writing
+    bool keepCorrupt_ = false;  // the file at path_ was not read as it stands: set it aside before writing
 };
 
 }  // namespace yard

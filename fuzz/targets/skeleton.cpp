@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "io/Json.h"
 #include "skeleton/AnimationState.h"
 #include "skeleton/Atlas.h"
-#include "skeleton/Json.h"
 #include "skeleton/Skeleton.h"
 #include "skeleton/SkeletonData.h"
 #include "targets.h"

@@ -377,7 +377,6 @@ TEST_F(KeyValueStoreTest, CorruptFileStartsEmptyWithOneWarningAndIsKept) {
         {"int out of range", R"({"a": {"int": 4294967296}})"},
         {"null", R"({"a": null})"},
         {"array", R"({"a": [1]})"},
-        {"lone surrogate", R"({"a": "\ud800"})"},
         {"raw control character", "{\"a\": \"x\ny\"}"},
         {"not an object", "[]"},
     };
@@ -402,6 +401,29 @@ TEST_F(KeyValueStoreTest, CorruptFileStartsEmptyWithOneWarningAndIsKept) {
         EXPECT_EQ(reopened().getInt("launches"), 1);
         EXPECT_TRUE(log.warnings().empty());
     }
+}
+
+// One odd string costs neither the other values nor the file: the string reads
+// with U+FFFD, and the file as it was is set aside before it is rewritten.
+TEST_F(KeyValueStoreTest, LoneSurrogateKeepsTheValuesAndTheFileIsKept) {
+    const std::string bytes = R"({"name": {"string": "Ann\ud83d"}, "launches": {"int": 4}})";
+    writeFile(file, bytes);
+    KeyValueStore store;
+    {
+        LogCapture log;
+        store.open(file);
+        ASSERT_EQ(log.warnings().size(), 1u);
+        EXPECT_NE(log.warnings()[0].find(file), std::string::npos) << log.warnings()[0];
+    }
+    EXPECT_EQ(store.getString("name"), "Ann\xef\xbf\xbd");
+    EXPECT_EQ(store.getInt("launches"), 4);
+    EXPECT_EQ(readFile(file), bytes);
+
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(readFile(file + ".corrupt"), bytes);
+    LogCapture log;
+    EXPECT_EQ(reopened().values(), store.values());
+    EXPECT_TRUE(log.warnings().empty());
 }
 
 TEST_F(KeyValueStoreTest, MissingFileStartsEmptyWithoutWarning) {

@@ -19,9 +19,9 @@
 #include "StateDump.h"
 #include "base/Random.h"
 #include "game_test_support.h"
+#include "io/Json.h"
 #include "scene/Director.h"
 #include "scene/Layer.h"
-#include "skeleton/Json.h"
 
 namespace game::test {
 

@@ -38,8 +38,8 @@
 #include "StateDump.h"
 #include "base/Random.h"
 #include "game_test_support.h"
+#include "io/Json.h"
 #include "scene/Director.h"
-#include "skeleton/Json.h"
 #include "text/Font.h"
 
 namespace game::test {

@@ -6,7 +6,7 @@
 
 #include "SceneRegistry.h"
 #include "game_test_support.h"
-#include "skeleton/Json.h"
+#include "io/Json.h"
 
 namespace game::test {
 namespace {

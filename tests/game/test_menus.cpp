@@ -11,7 +11,7 @@
 
 #include "SceneRegistry.h"
 #include "game_test_support.h"
-#include "skeleton/Json.h"
+#include "io/Json.h"
 
 // GCC 12 misreads "d" + std::to_string(n) as an overlapping memcpy (its bug 105329).
 #if defined(__GNUC__) && !defined(__clang__)

@@ -131,5 +131,28 @@ TEST_F(Monkey, TheSameSeedPlaysTheSameGame) {
     }
 }
 
+// A script's `monkey` line reaches the monkey only through the runner's hook; what
+// the hook is handed (the output folder, the command line, the lines before it) ends
+// up in the replay script.
+TEST_F(Monkey, AScriptsMonkeyLinePlaysThroughTheRunnersHook) {
+    launch("LevelScreen");
+    std::string error;
+    const auto script = parseScript("frames 2\nmonkey 60 9\n", "game.farm", error);
+    ASSERT_TRUE(script) << error;
+    RunResult r = runScript(*script, app, writable.path());
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, "game.farm:2: this run has no monkey");
+
+    RunContext context;
+    context.monkey = monkeyPlayer(app, "--seed 9", 1);  // over the bound at event 50: the script stays
+    r = runScript(*script, app, writable.path(), context);
+    ASSERT_FALSE(r.ok);
+    const std::string replayFile = writable / "monkey-9.farm";
+    EXPECT_EQ(r.error.rfind("game.farm:2: the monkey broke something: after event 50", 0), 0u) << r.error;
+    EXPECT_NE(r.error.find("; it replays with " + replayFile), std::string::npos) << r.error;
+    const std::string replay = readFile(replayFile);
+    EXPECT_NE(replay.find("# args: --seed 9\nframes 2\n"), std::string::npos) << replay;
+}
+
 }  // namespace
 }  // namespace game::test

@@ -11,9 +11,9 @@
 #include "StateDump.h"
 #include "event/Events.h"
 #include "game_test_support.h"
+#include "io/Json.h"
 #include "scene/Layer.h"
 #include "scene/Sprite.h"
-#include "skeleton/Json.h"
 #include "text/Label.h"
 #include "ui/ProgressBar.h"
 

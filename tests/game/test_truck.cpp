@@ -17,12 +17,12 @@
 #include "base/Random.h"
 #include "event/Events.h"
 #include "game_test_support.h"
+#include "io/Json.h"
 #include "kit/Setting_panel.h"
 #include "kit/TruckLoad.h"
 #include "kit/mHelper.h"
 #include "scene/Director.h"
 #include "scene/Sprite.h"
-#include "skeleton/Json.h"
 #include "skeleton/SkeletonNode.h"
 #include "ui/Menu.h"
 

@@ -206,6 +206,18 @@ TEST(SkeletonData, ContentProblemsAreSkippedWithOneWarning) {
     EXPECT_NE(log.lines[0].find("inline.json"), std::string::npos);
 }
 
+TEST(SkeletonData, LoneSurrogateInANameLoadsTheFileWithOneWarning) {
+    test::WarningLog log;
+    auto d = test::parseText(R"({"bones": [{"name": "root"}, {"name": "arm\ud800", "parent": "root"}]})");
+    ASSERT_TRUE(d);
+    ASSERT_EQ(d->bones().size(), 2u);
+    EXPECT_EQ(d->bones()[1].name, "arm\xef\xbf\xbd");
+    EXPECT_EQ(d->bones()[1].parent, 0);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("inline.json"), std::string::npos);
+    EXPECT_NE(log.lines[0].find("U+FFFD"), std::string::npos);
+}
+
 TEST(SkeletonData, WeightedMeshesAreValidated) {
     const char* ok = R"({"bones": [{"name": "a"}, {"name": "b", "parent": "a"}], "slots": [{"name": "s", "bone": "a"}],
         "skins": {"default": {"s": {"m": {"type": "mesh", "uvs": [0,0, 1,0, 0,1], "triangles": [0,1,2],

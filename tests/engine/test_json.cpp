@@ -1,10 +1,11 @@
-// The JSON reader under the skeleton files: values, order, escapes, and refusal of
-// bad text without crashing.
+// The engine's JSON reader (store, skeleton files, dumps): values, order, escapes,
+// numbers, and refusal of bad text without crashing.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
-#include "skeleton/Json.h"
+#include "io/Json.h"
 
 namespace yard::json {
 namespace {
@@ -45,14 +46,47 @@ TEST(Json, MissingValuesAndWrongTypesGiveTheFallback) {
     EXPECT_EQ(count, 0);
 }
 
-TEST(Json, DecodesEscapesToUtf8) {
+TEST(Json, DecodesEscapesToUtf8AndReadsLoneSurrogatesAsReplacementCharacters) {
+    const std::string fffd = "\xef\xbf\xbd";
+    struct Case {
+        const char* json;
+        std::string decoded;
+        size_t replaced;
+    };
+    const Case cases[] = {
+        {R"("a\"b\\c\/d\n\t\b\f\r")", "a\"b\\c/d\n\t\b\f\r", 0},
+        {R"("\u00e9\u20AC")", "\xc3\xa9\xe2\x82\xac", 0},
+        {R"("\ud83d\ude00")", "\xf0\x9f\x98\x80", 0},       // a pair
+        {"\"raw \xc3\xa9 \xff\"", "raw \xc3\xa9 \xff", 0},  // bytes outside escapes stay as they are
+        {R"("\ud800x")", fffd + "x", 1},                    // a high half, then no escape
+        {R"("\ud800")", fffd, 1},                           // ... at the end of the string
+        {R"("\udc00x")", fffd + "x", 1},                    // a low half on its own
+        {R"("\ud800\u0041")", fffd + "A", 1},               // the escape after it is its own character
+        {R"("\ud800\n")", fffd + "\n", 1},
+        {R"("\ud800\ud83d\ude00")", fffd + "\xf0\x9f\x98\x80", 1},
+        {R"("\ude00\ud83d")", fffd + fffd, 2},  // a pair the wrong way round
+    };
+    for (const Case& c : cases) {
+        Document doc;
+        ASSERT_TRUE(doc.parse(c.json)) << c.json << ": " << doc.error();
+        EXPECT_EQ(doc.root().string(), c.decoded) << c.json;
+        EXPECT_EQ(doc.replaced(), c.replaced) << c.json;
+    }
     Document doc;
-    ASSERT_TRUE(doc.parse(R"(["a\"b\\c\/d\n\t", "\u00e9\u20ac", "\ud83d\ude00", "\ud800x"])"));
-    Value r = doc.root();
-    EXPECT_EQ(r.at(0).string(), "a\"b\\c/d\n\t");
-    EXPECT_EQ(r.at(1).string(), "\xc3\xa9\xe2\x82\xac");
-    EXPECT_EQ(r.at(2).string(), "\xf0\x9f\x98\x80");
-    EXPECT_EQ(r.at(3).string(), "\xef\xbf\xbdx");  // a lone surrogate becomes U+FFFD
+    ASSERT_TRUE(doc.parse(R"({"\udfff": "\ud800"})"));  // keys too
+    EXPECT_EQ(doc.root().at(0).key(), fffd);
+    EXPECT_EQ(doc.replaced(), 2u);
+    ASSERT_TRUE(doc.parse(R"("plain")"));
+    EXPECT_EQ(doc.replaced(), 0u);  // counted per parse
+}
+
+TEST(Json, TellsWholeNumbersFromTheOthers) {
+    Document doc;
+    ASSERT_TRUE(doc.parse(R"([3, -0, 3.0, 1e2, 2147483648, "3", true])"));
+    const bool expected[] = {true, true, false, false, true, false, false};
+    for (size_t i = 0; i < std::size(expected); ++i) EXPECT_EQ(doc.root().at(i).isInteger(), expected[i]) << i;
+    EXPECT_TRUE(doc.root().at(6).isBool());
+    EXPECT_FALSE(doc.root().at(5).isBool());
 }
 
 TEST(Json, HugeNumbersStayFinite) {
@@ -74,12 +108,20 @@ TEST(Json, RefusesBadText) {
         "{\"a\":}",
         "{a:1}",
         "[01x]",
+        "[01]",
+        "[-01]",
+        "[+1]",
+        "[.5]",
+        "[0x10]",
         "[-]",
         "[1.]",
         "[1e]",
         "\"open",
         "\"bad \\q escape\"",
         "\"\\u12\"",
+        "\"\\uZZZZ\"",
+        "\"\\ud800\\uZZZZ\"",  // a bad escape after a lone half is still a bad escape
+        "\"\\ud800\\u12\"",
         "[1] trailing",
         "tru",
         "nul",

@@ -1,4 +1,5 @@
-#include "skeleton/Json.h"
+#include "io/Json.h"
+
 #include "base/Utf8.h"
 
 #include <charconv>
@@ -85,9 +86,11 @@ private:
             break;
         default: {
             double v;
-            if (!number(v)) return false;
+            bool integer = false;
+            if (!number(v, integer)) return false;
             n = newNode(Type::Number);
             doc_.nodes_[n].num = v;
+            doc_.nodes_[n].flag = integer;
         }
         }
         if (out) *out = n;
@@ -161,15 +164,39 @@ private:
         if (c >= 'A' && c <= 'F') return c - 'A' + 10;
         return -1;
     }
-    bool hex4(uint32_t& code) {
-        if (pos_ + 4 > s_.size()) return fail("short \\u escape");
+    // The four hex digits at `at`, without moving on or failing.
+    bool peekHex4(size_t at, uint32_t& code) const {
+        if (at > s_.size() || s_.size() - at < 4) return false;
         code = 0;
-        for (int i = 0; i < 4; ++i) {
-            int d = hexDigit(s_[pos_ + i]);
-            if (d < 0) return fail("bad \\u escape");
+        for (size_t i = 0; i < 4; ++i) {
+            int d = hexDigit(s_[at + i]);
+            if (d < 0) return false;
             code = code * 16 + uint32_t(d);
         }
+        return true;
+    }
+    bool hex4(uint32_t& code) {
+        if (!peekHex4(pos_, code)) return fail(s_.size() - pos_ < 4 ? "short \\u escape" : "bad \\u escape");
         pos_ += 4;
+        return true;
+    }
+    // After "\u": one code point, or U+FFFD for half of a surrogate pair standing
+    // alone (an escape after a lone high half is left for the next round).
+    bool unicodeEscape(uint32_t& cp) {
+        if (!hex4(cp)) return false;
+        if (cp >= 0xdc00 && cp < 0xe000) {
+            cp = 0xfffd;
+            ++doc_.replaced_;
+        } else if (cp >= 0xd800 && cp < 0xdc00) {
+            uint32_t low = 0;
+            if (s_.substr(pos_, 2) == "\\u" && peekHex4(pos_ + 2, low) && low >= 0xdc00 && low < 0xe000) {
+                pos_ += 6;
+                cp = 0x10000 + ((cp - 0xd800) << 10) + (low - 0xdc00);
+            } else {
+                cp = 0xfffd;
+                ++doc_.replaced_;
+            }
+        }
         return true;
     }
     // Decodes a quoted string into the document's string pool.
@@ -201,16 +228,7 @@ private:
             case 't': out += '\t'; break;
             case 'u': {
                 uint32_t cp = 0;
-                if (!hex4(cp)) return false;
-                if (cp >= 0xd800 && cp < 0xdc00 && s_.substr(pos_, 2) == "\\u") {
-                    pos_ += 2;
-                    uint32_t low = 0;
-                    if (!hex4(low)) return false;
-                    if (low >= 0xdc00 && low < 0xe000) cp = 0x10000 + ((cp - 0xd800) << 10) + (low - 0xdc00);
-                    else cp = 0xfffd;
-                } else if (cp >= 0xd800 && cp < 0xe000) {
-                    cp = 0xfffd;  // a lone surrogate
-                }
+                if (!unicodeEscape(cp)) return false;
                 appendUtf8(out, cp);
                 break;
             }
@@ -222,35 +240,35 @@ private:
         return true;
     }
 
-    bool number(double& v) {
+    bool digits() {
+        size_t start = pos_;
+        while (pos_ < s_.size() && s_[pos_] >= '0' && s_[pos_] <= '9') ++pos_;
+        return pos_ > start;
+    }
+    // -? (0 | [1-9][0-9]*) (. [0-9]+)? ([eE] [+-]? [0-9]+)?
+    bool number(double& v, bool& integer) {
         size_t start = pos_;
         if (pos_ < s_.size() && s_[pos_] == '-') ++pos_;
-        size_t digits = pos_;
-        while (pos_ < s_.size() && s_[pos_] >= '0' && s_[pos_] <= '9') ++pos_;
-        if (pos_ == digits) return fail("unexpected character");
+        if (pos_ < s_.size() && s_[pos_] == '0') ++pos_;
+        else if (!digits()) return fail("unexpected character");
+        integer = true;
+        size_t exponent = 0;
         if (pos_ < s_.size() && s_[pos_] == '.') {
-            size_t frac = ++pos_;
-            while (pos_ < s_.size() && s_[pos_] >= '0' && s_[pos_] <= '9') ++pos_;
-            if (pos_ == frac) return fail("bad number");
+            ++pos_;
+            if (!digits()) return fail("bad number");
+            integer = false;
         }
         if (pos_ < s_.size() && (s_[pos_] == 'e' || s_[pos_] == 'E')) {
-            ++pos_;
+            exponent = ++pos_;
             if (pos_ < s_.size() && (s_[pos_] == '+' || s_[pos_] == '-')) ++pos_;
-            size_t exp = pos_;
-            while (pos_ < s_.size() && s_[pos_] >= '0' && s_[pos_] <= '9') ++pos_;
-            if (pos_ == exp) return fail("bad number");
+            if (!digits()) return fail("bad number");
+            integer = false;
         }
         auto [end, ec] = std::from_chars(s_.data() + start, s_.data() + pos_, v);
         // Out-of-range numbers come back as errors; keep them finite and saturated.
         if (ec == std::errc::result_out_of_range) {
-            bool negative = s_[start] == '-';
-            bool tiny = false;
-            for (size_t i = start; i < pos_; ++i)
-                if (s_[i] == 'e' || s_[i] == 'E') {
-                    tiny = s_[i + 1] == '-';
-                    break;
-                }
-            v = tiny ? 0.0 : (negative ? -1e300 : 1e300);
+            const bool tiny = exponent && s_[exponent] == '-';
+            v = tiny ? 0.0 : (s_[start] == '-' ? -1e300 : 1e300);
         } else if (ec != std::errc() || end != s_.data() + pos_) {
             return fail("bad number");
         }
@@ -266,6 +284,7 @@ bool Document::parse(std::string_view text) {
     nodes_.clear();
     strings_.clear();
     error_.clear();
+    replaced_ = 0;
     if (text.size() >= 0xffffffffu) {
         error_ = "document too large";
         return false;
@@ -275,6 +294,7 @@ bool Document::parse(std::string_view text) {
     if (!p.run()) {
         nodes_.clear();
         strings_.clear();
+        replaced_ = 0;
         return false;
     }
     return true;
@@ -283,6 +303,8 @@ bool Document::parse(std::string_view text) {
 // ---- Value
 
 Type Value::type() const { return doc_ ? doc_->nodes_[index_].type : Type::Null; }
+
+bool Value::isInteger() const { return type() == Type::Number && doc_->nodes_[index_].flag; }
 
 double Value::number(double fallback) const { return type() == Type::Number ? doc_->nodes_[index_].num : fallback; }
 

@@ -1,5 +1,22 @@
-// A small JSON reader for skeleton files: the whole document in one flat array,
-// objects kept in file order. Bad input gives an empty document and a reason.
+// The JSON reader of the engine, for every JSON file it opens (the key-value store,
+// skeleton files, state dumps): the whole document in one flat array, objects kept
+// in file order. Bad input gives an empty document and a reason.
+//
+// What it accepts is RFC 8259 JSON, with these rules for what that leaves open:
+// - Strings: bytes outside escapes are kept as they stand (not checked as UTF-8);
+//   escapes are decoded to UTF-8. A \u escape that names half of a surrogate pair
+//   without its other half (a high one not followed by a \u low one, or a low one
+//   on its own) reads as U+FFFD and is counted in replaced(); an escape that follows
+//   a lone high half is read on its own. Such a string is well-formed JSON, and one
+//   odd string must not cost a whole file (a store with the child's progress, a
+//   skeleton); readers that rewrite the file set the original aside first. Any
+//   other bad escape (\q, \u12, \uZZZZ) and a raw control character refuse the text.
+// - Numbers: read as double; one beyond its range saturates to +-1e300 (or 0 for a
+//   tiny one), so a value is always finite. isInteger() tells a number written
+//   without a fraction or exponent (3, -0) from one written with them (3.0, 1e2).
+// - A repeated member name is kept twice; operator[] finds the first, iteration
+//   sees both in file order.
+// - Nesting deeper than kMaxDepth and text after the document refuse the text.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -18,7 +35,9 @@ public:
     Value() = default;
     Type type() const;
     bool isNull() const { return type() == Type::Null; }
+    bool isBool() const { return type() == Type::Bool; }
     bool isNumber() const { return type() == Type::Number; }
+    bool isInteger() const;  // a number written without fraction or exponent
     bool isString() const { return type() == Type::String; }
     bool isArray() const { return type() == Type::Array; }
     bool isObject() const { return type() == Type::Object; }
@@ -62,11 +81,13 @@ private:
 
 class Document {
 public:
-    // Parses the text (copied). False, with a reason naming the byte offset, on bad
-    // input, nesting deeper than kMaxDepth, or trailing garbage.
+    // Parses the text (the document keeps its own copy of what it needs). False,
+    // with a reason naming the byte offset, on bad input.
     bool parse(std::string_view text);
     const std::string& error() const { return error_; }
     Value root() const { return nodes_.empty() ? Value() : Value(this, 0); }
+    // How many lone surrogate escapes the last parse read as U+FFFD.
+    size_t replaced() const { return replaced_; }
 
     static constexpr int kMaxDepth = 200;
 
@@ -75,7 +96,7 @@ private:
     friend class Parser;
     struct Node {
         Type type = Type::Null;
-        bool flag = false;   // boolean value
+        bool flag = false;   // boolean value; for a number: written as an integer
         uint32_t count = 0;  // children
         uint32_t first = Value::kNone, last = Value::kNone, next = Value::kNone;
         uint32_t keyOff = 0, keyLen = 0;  // in strings_
@@ -85,6 +106,7 @@ private:
     std::vector<Node> nodes_;
     std::string strings_;  // every decoded key and string, back to back
     std::string error_;
+    size_t replaced_ = 0;
 };
 
 }  // namespace yard::json
