@@ -9,7 +9,7 @@
 // An activity class declares no constructor: the factory value-initialises it, so
 // every member without an initialiser starts at zero. Its init() is the set-up: it
 // begins with ActivityFrame::init() and addSettingPanel(), and ends with
-// addListenersAndLayout().
+// addListenersAndLayout() (docs/ARCHITECTURE.md: "A new activity, step by step").
 #pragma once
 #include <functional>
 #include <string>
@@ -50,8 +50,9 @@ public:
     virtual void onTouchEnded(yard::Touch* touch);
     virtual void onKeyReleased(int keyCode);
 
-    // Leaving the stage (Back, the next scene, a pushed close-up) also stops the
-    // scene's looping sound: nothing else would once the scene has gone.
+    // Leaving the stage (Back, the next scene, Back from a close-up pushed over it;
+    // a pushed scene only pauses this one) also stops the scene's looping sound:
+    // nothing else would once the scene has gone.
     void onExit() override;
 
     // The completion celebration: "2_menu_toggle_click.mp3", "FullScreen.plist" at
