@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <typeinfo>
@@ -13,6 +14,7 @@
 #include "base/Log.h"
 #include "base/Random.h"
 #include "event/Events.h"
+#include "kit/Marks.h"
 #include "kit/Setting_panel.h"
 #include "kit/SoundAction.h"
 #include "particle/ParticleSystem.h"
@@ -29,6 +31,11 @@ bool ActivityFrame::init() {
     W = win.width;
     H = win.height;
     return true;
+}
+
+void ActivityFrame::onExit() {
+    Layer::onExit();
+    loopSound_.stop();
 }
 
 std::string ActivityFrame::className() const {
@@ -48,6 +55,12 @@ Scene* ActivityFrame::wrapInScene(Node* layer) {
 }
 
 // ---- helpers without state
+
+std::string ActivityFrame::numbered(const char* pattern, int n) {
+    char name[64];
+    std::snprintf(name, sizeof name, pattern, n);
+    return name;
+}
 
 Vec2 ActivityFrame::windowScale() {
     const Size win = Director::shared().getWinSize();
@@ -264,7 +277,7 @@ void ActivityFrame::pressNextButton(std::function<void()> followOn, NextPress ho
     AudioEngine::shared().stopAllEffects();
     if (!how.silent) playEffect("button_pressed.mp3");
     if (!how.keepPulse) nextButton_->stopAllActions();
-    std::vector<Action*> steps{FadeTo::create(0, 254), ScaleTo::create(0.2f, 0.8f), ScaleTo::create(0.2f, 1.0f),
+    std::vector<Action*> steps{FadeTo::create(0, mark::kUsed), ScaleTo::create(0.2f, 0.8f), ScaleTo::create(0.2f, 1.0f),
                                Hide::create(), ScaleTo::create(0, 0)};
     if (followOn) steps.push_back(CallFunc::create(std::move(followOn)));
     nextButton_->runAction(Sequence::create(std::move(steps)));
@@ -286,7 +299,16 @@ ProgressBar* ActivityFrame::addProgressBar(Vec2 at, int z, Sprite** frame, Sprit
     return bar;
 }
 
-// ---- hand hint
+// ---- hints
+
+ParticleSystem* ActivityFrame::addRingHint(Vec2 at, float scale, int z) {
+    ParticleSystem* ring = ParticleSystem::create("Ring_Hint.plist");
+    ring->setPosition(at);
+    ring->setScale(scale);
+    ring->setVisible(false);
+    addChild(ring, z);
+    return ring;
+}
 
 void ActivityFrame::addHand(Vec2 at, int z) {
     hand_ = addSprite("hand.png", at, z);

@@ -1,6 +1,7 @@
 // What every activity scene stands on: construction and scene wrapping, the touch
 // point, the Back key, and the common set-up pieces each activity composes in its
-// own order with its own values (gate, sky, next button, hand hint, idle queue).
+// own order with its own values (gate, sky, next button, hand hint, ring hint, idle
+// queue), and the scene's looping sound, stopped when the scene leaves the stage.
 //
 //     class Cow_Milk : public ActivityScene<Cow_Milk> { ... };   // in Cow_Milk.cpp:
 //     FARM_REGISTER_SCENE(Cow_Milk);
@@ -8,12 +9,13 @@
 // An activity class declares no constructor: the factory value-initialises it, so
 // every member without an initialiser starts at zero. Its init() is the set-up: it
 // begins with ActivityFrame::init() and addSettingPanel(), and ends with
-// addListenersAndLayout().
+// addListenersAndLayout() (docs/ARCHITECTURE.md: "A new activity, step by step").
 #pragma once
 #include <functional>
 #include <string>
 
 #include "base/Math.h"
+#include "kit/LoopSound.h"
 #include "scene/Layer.h"
 
 namespace yard {
@@ -48,6 +50,11 @@ public:
     virtual void onTouchEnded(yard::Touch* touch);
     virtual void onKeyReleased(int keyCode);
 
+    // Leaving the stage (Back, the next scene, Back from a close-up pushed over it;
+    // a pushed scene only pauses this one) also stops the scene's looping sound:
+    // nothing else would once the scene has gone.
+    void onExit() override;
+
     // The completion celebration: "2_menu_toggle_click.mp3", "FullScreen.plist" at
     // the window centre (z 50), then the settings panel unfolds.
     void FullScreen();
@@ -69,8 +76,12 @@ public:
     yard::Sprite* hand() const { return hand_; }
     yard::Sprite* gateLeft() const { return gateLeft_; }
     yard::Sprite* gateRight() const { return gateRight_; }
+    const LoopSound& sceneLoop() const { return loopSound_; }
 
     // ---- helpers without state
+    // A name from a printf pattern with one number: ("Bubble_%d", 3) gives
+    // "Bubble_3" (at most 63 characters).
+    static std::string numbered(const char* pattern, int n);
     // A sprite of the picture at a point, added to the parent at z.
     static yard::Sprite* addSpriteTo(yard::Node* parent, const std::string& file, yard::Vec2 at, int z = 0);
     // What a screen does with its touches and keys; an unset cancel is ignored.
@@ -138,10 +149,10 @@ protected:
     // Grows the button from 0 and keeps it pulsing, after an optional wait.
     void offerNextButton(float delay = 0);
     // The touch point lies on the button and the button is live (an unoffered
-    // button has an empty box, a used one opacity 254).
+    // button has an empty box, a used one mark::kUsed).
     bool isNextButtonHit() const;
-    // The tap: stop all effects, "button_pressed.mp3", stop the pulse, then opacity
-    // 254 at once, scale 0.8 and 1.0 in 0.2 s each, hide, scale 0, then `followOn`.
+    // The tap: stop all effects, "button_pressed.mp3", stop the pulse, then
+    // mark::kUsed at once, scale 0.8 and 1.0 in 0.2 s each, hide, scale 0, then `followOn`.
     void pressNextButton(std::function<void()> followOn = nullptr, NextPress how = {});
 
     // The vertical progress bar: frame "Cow_progressbar1.png", the bar over
@@ -150,6 +161,10 @@ protected:
     // The frame and cover sprites are handed out too when asked for.
     yard::ProgressBar* addProgressBar(yard::Vec2 at, int z = 5, yard::Sprite** frame = nullptr,
                                       yard::Sprite** cover = nullptr);
+
+    // A ring hint: "Ring_Hint.plist" at `at`, scaled, hidden, at z. The scene shows
+    // it where a held thing may go and hides it once it is there.
+    yard::ParticleSystem* addRingHint(yard::Vec2 at, float scale, int z);
 
     // The hand hint: "hand.png" at `at`, hidden, at z.
     void addHand(yard::Vec2 at, int z = 10);
@@ -180,6 +195,8 @@ protected:
     yard::Sprite* hand_ = nullptr;
     yard::Sprite* gateLeft_ = nullptr;
     yard::Sprite* gateRight_ = nullptr;
+    // The scene's one looping sound (a tool's work, munching, steps); stopped on exit.
+    LoopSound loopSound_;
 };
 
 // The two factories of an activity class: the layer (two-phase: construct, set up;

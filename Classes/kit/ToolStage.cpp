@@ -1,14 +1,13 @@
 #include "kit/ToolStage.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 
 #include "action/Action.h"
-#include "audio/Audio.h"
 #include "base/Log.h"
 #include "kit/ActivityFrame.h"
 #include "kit/HitDetectHelper.h"
+#include "kit/Marks.h"
 #include "kit/mHelper.h"
 #include "scene/Sprite.h"
 #include "skeleton/SkeletonNode.h"
@@ -58,10 +57,10 @@ void ToolRack::pulse(int n) const {
         Sequence::create(ScaleTo::create(0.2f, ws.x * 0.85f, ws.y * 0.85f), ScaleTo::create(0.2f, ws.x, ws.y))));
 }
 
-bool ToolRack::isFinished(const Sprite* tool) { return tool && tool->getOpacity() == 254; }
+bool ToolRack::isFinished(const Sprite* tool) { return mark::is(tool, mark::kUsed); }
 
 void ToolRack::markFinished(Sprite* tool) {
-    if (tool) tool->setOpacity(254);
+    if (tool) tool->setOpacity(mark::kUsed);
 }
 
 void ToolRack::take(Sprite* tool) {
@@ -98,27 +97,6 @@ bool isOn(Sprite* silhouette, Vec2 pointInParent) {
     return HitDetectHelper::hitTest(silhouette, local);
 }
 
-// ---- the work sound
-
-void LoopSound::start(const std::string& file) {
-    if (id_ == 0) id_ = ActivityFrame::playEffect(file, true);
-}
-
-void LoopSound::stop() {
-    if (id_ != 0) AudioEngine::shared().stopEffect(id_);
-    id_ = 0;
-}
-
-bool LoopSound::keepWhile(bool working, const std::string& file) {
-    if (!working) {
-        stop();
-        return false;
-    }
-    if (id_ != 0) return false;
-    start(file);
-    return true;
-}
-
 // ---- probes
 
 void ProbeSet::add(Sprite* probe, const std::string& slot) {
@@ -132,8 +110,7 @@ void ProbeSet::addAtSlots(Node* parent, SkeletonNode* character, const std::stri
     const Skeleton setup = setupPose(character);
     int missing = 0;
     for (int j = 1; j <= count; ++j) {
-        char slot[64];
-        std::snprintf(slot, sizeof slot, slotPattern, j);
+        const std::string slot = ActivityFrame::numbered(slotPattern, j);
         missing += character->findSlot(slot) < 0;
         Sprite* probe = ActivityFrame::addSpriteTo(parent, file, centreIn(setup, character, slot), z);
         add(probe, slot);

@@ -1,13 +1,14 @@
 // Grooming tools dragged over a character stage by stage, shared by the horse, its
 // hoof close-up and the pig: the rack of tools with the inviting pulse, taking,
-// sliding and sending home, the looping work sound, the pixel test on a silhouette,
-// and probe sprites whose opacity counts a tool's work on the character's slots.
+// sliding and sending home, the pixel test on a silhouette, and probe sprites
+// whose opacity counts a tool's work on the character's slots. The work sound is
+// the frame's loopSound_ (kit/LoopSound.h).
 //
-//     ToolRack tools_;  ProbeSet bubbles_;  LoopSound loop_;   // scene members
+//     ToolRack tools_;  ProbeSet bubbles_;   // scene members; loopSound_ is the frame's
 //     bubbles_.addAtSlots(this, horse_, "horsespongebubble.png", "Bubble_%d", 124, -1);
 //     void ZoomTool() { tools_.pulse(stageTool_); }
 //     // touch moved, sponge held:
-//     if (loop_.keepWhile(isOn(silhouette_, pos), "soap_mask.mp3")) horseStartsSoaping();
+//     if (loopSound_.keepWhile(isOn(silhouette_, pos), "soap_mask.mp3")) horseStartsSoaping();
 //     counter_ += bubbles_.rub(sponge->getBoundingBox(), kSoaping);
 //     if (counter_ >= 120) ...             // a move may finish several probes at once
 #pragma once
@@ -25,7 +26,7 @@ class Sprite;
 }  // namespace yard
 
 // The tools of a scene, numbered from 1 in the order they are added (touches test
-// them in that order). A tool at opacity 254 has finished its stage.
+// them in that order). A tool at mark::kUsed has finished its stage.
 class ToolRack {
 public:
     int add(yard::Sprite* tool);      // its number
@@ -42,7 +43,7 @@ public:
     void pulse(int n) const;
 
     static bool isFinished(const yard::Sprite* tool);
-    static void markFinished(yard::Sprite* tool);  // opacity 254
+    static void markFinished(yard::Sprite* tool);  // mark::kUsed
 
     // Taking a tool: its actions stop (ending a pulse or a slide) and it gets the
     // window scale. The scene plays its own sound.
@@ -60,23 +61,6 @@ private:
 // Whether a point of the silhouette's parent space lies on an opaque pixel of it
 // (the pixel-accurate test, with the silhouette drawn or not).
 bool isOn(yard::Sprite* silhouette, yard::Vec2 pointInParent);
-
-// A looping work sound held by its effect id.
-class LoopSound {
-public:
-    // Starts `file` looping unless one is held.
-    void start(const std::string& file);
-    // Stops the held one (if any); the id becomes 0.
-    void stop();
-    // While a tool works, its sound loops; as soon as it does not, the sound stops.
-    // True just when the sound starts: the moment a character starts its animation.
-    bool keepWhile(bool working, const std::string& file);
-    bool playing() const { return id_ != 0; }
-    unsigned id() const { return id_; }
-
-private:
-    unsigned id_ = 0;
-};
 
 // How a tool works on probes: each probe it reaches moves `step` of opacity toward
 // `target` (255 covering, 0 cleaning) and its slot `slotStep` of alpha the same

@@ -1,6 +1,7 @@
 #include "kit/TruckLoad.h"
 
 #include "action/Action.h"
+#include "kit/Marks.h"
 #include "kit/SoundAction.h"
 #include "kit/mHelper.h"
 #include "scene/Sprite.h"
@@ -23,7 +24,7 @@ bool TruckLoad::init() {
     addSettingPanel();
     addSkyBackdrop("Load_farmsky.png", {W / 2, goods_.skyY}, goods_.cloudA, goods_.cloudB);
     farmBg_ = addWindowSprite("Load_farmbg.png", {W / 2, H / 2}, 0);
-    farmBg_->setOpacity(254);
+    farmBg_->setOpacity(mark::kRefusing);
 
     for (size_t i = 0; i < goods_.homes.size(); ++i) {
         Sprite* item = addSprite(goods_.item, goods_.homes[i], int(i) + 1);
@@ -64,7 +65,7 @@ bool TruckLoad::init() {
 
 bool TruckLoad::onTouchBegan(Touch* touch) {
     updateTouchPoint(touch);
-    if (farmBg_->getOpacity() == 254) return false;
+    if (mark::is(farmBg_, mark::kRefusing)) return false;
     // Once the market sequence runs every item is loaded, so the pick below finds none.
     if (isNextButtonHit()) pressNext();
     for (int i = itemCount(); i >= 1; --i) {

@@ -65,7 +65,7 @@ private:
     void showShadow(int i, bool shown);
 
     TruckGoods goods_;
-    yard::Sprite* farmBg_ = nullptr;  // at opacity 254 every touch is refused
+    yard::Sprite* farmBg_ = nullptr;  // at mark::kRefusing every touch is refused
     yard::Sprite* marketBg_ = nullptr;
     std::vector<yard::Sprite*> items_;  // item i at [i − 1]
     int loadCount_ = 1;

@@ -1,12 +1,12 @@
 #include "scenes/Bath_View.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
 #include "SceneRegistry.h"
 #include "action/Action.h"
 #include "base/Random.h"
+#include "kit/Marks.h"
 #include "kit/SoundAction.h"
 #include "kit/mHelper.h"
 #include "particle/ParticleSystem.h"
@@ -18,13 +18,6 @@ using namespace yard;
 FARM_REGISTER_SCENE(Bath_View);
 
 namespace {
-
-// "Flower_%d", "Bath_Toy_%d.png" and the like.
-std::string numbered(const char* pattern, int n) {
-    char name[64];
-    std::snprintf(name, sizeof name, pattern, n);
-    return name;
-}
 
 // The bathing boy's slots: hidden while he stands, shown once he sits in the bath.
 const char* const kBathingSlots[] = {
@@ -91,7 +84,7 @@ bool Bath_View::init() {
     const Vec2 toyRingAt[3] = {{}, {430, 319}, {145, 324}};
     for (int k = 1; k <= 2; ++k) {
         toys_[k] = addSprite(numbered("Bath_Toy_%d.png", k), toyAt[k]);
-        toyRings_[k] = addRing(toyRingAt[k], 0.35f);
+        toyRings_[k] = addRingHint(toyRingAt[k], 0.35f, 5);
     }
 
     const float bottleX[4] = {0, 662.75f, 782.75f, 902.75f};
@@ -127,7 +120,7 @@ bool Bath_View::init() {
     addSpriteTo(bowls_[1], "flowerbowfront.png", {bowlSize.width / 2, bowlSize.height / 2});
     bowls_[2] = addBowl({893.17f, 360.65f}, "bathflower2.png", flowers2_);
 
-    tubRing_ = addRing({470, 364}, 0.5f);
+    tubRing_ = addRingHint({470, 364}, 0.5f, 5);
 
     soapCount_ = 1;
     markers_.setCharacter(boy_);
@@ -151,20 +144,11 @@ Sprite* Bath_View::addBowl(Vec2 at, const char* flowerFile, Sprite** flowers) {
     return bowl;
 }
 
-ParticleSystem* Bath_View::addRing(Vec2 at, float scale) {
-    ParticleSystem* ring = ParticleSystem::create("Ring_Hint.plist");
-    ring->setPosition(at);
-    ring->setScale(scale);
-    ring->setVisible(false);
-    addChild(ring, 5);
-    return ring;
-}
-
 // ---- touches
 
 bool Bath_View::onTouchBegan(Touch* touch) {
     updateTouchPoint(touch);
-    if (bathroom_->getOpacity() == 254 || isGateOpening()) return false;
+    if (mark::is(bathroom_, mark::kRefusing) || isGateOpening()) return false;
 
     if (bodyMask_->getTag() == 1 && bodyMask_->getBoundingBox().containsPoint(touchPoint_)) bathTime();
 
@@ -260,7 +244,7 @@ void Bath_View::onTouchEnded(Touch* touch) {
         bottle->setLocalZOrder(0);
         heldBottle_ = 0;
     } else if (spongeHeld_) {
-        sound_.stop();
+        loopSound_.stop();
         if (soaping_) {
             soaping_ = false;
             Idel();
@@ -269,16 +253,11 @@ void Bath_View::onTouchEnded(Touch* touch) {
         sponge_->setLocalZOrder(0);
         sponge_->setPosition(startPoint_);
     } else if (shower_->getBoundingBox().containsPoint(touchPoint_) && shower_->getOpacity() == 255 &&
-               bathroom_->getOpacity() != 254) {
+               !mark::is(bathroom_, mark::kRefusing)) {
         // Not once the boy sits in his bath: the lifted finger of the final tap
         // must not start the shower over him.
         startShower();
     }
-}
-
-void Bath_View::onExit() {
-    ActivityFrame::onExit();
-    sound_.stop();
 }
 
 // ---- the jobs
@@ -309,8 +288,8 @@ void Bath_View::pourBottle(int k) {
     isComplet[kBottleFlag[k]] = true;
     bottle->setLocalZOrder(1);
     if (Node* cap = bottle->getChildByTag(5)) cap->runAction(Sequence::create(DelayTime::create(0.4f), Show::create()));
-    // Busy (254) until it is back home.
-    bottle->setOpacity(254);
+    // Busy until it is back home.
+    bottle->setOpacity(mark::kBusy);
     bottle->runAction(Sequence::create(RotateTo::create(0.2f, -90), CallFunc::create([this] { Water_color(); }),
                                        RotateTo::create(0.2f, 0), MoveTo::create(0.2f, startPoint_),
                                        FadeTo::create(0, 255)));
@@ -321,7 +300,7 @@ void Bath_View::rubSponge() {
     sponge_->setPosition(touchPoint_);
     // On the body the soap sound loops, unless the shower's water is still heard;
     // off it, whichever sound is held stops (the shower runs on silently).
-    if (sound_.keepWhile(isOn(bodyMask_, sponge_->getPosition()), "tomato.mp3") && !soaping_) {
+    if (loopSound_.keepWhile(isOn(bodyMask_, sponge_->getPosition()), "tomato.mp3") && !soaping_) {
         // The soaping takes over from a running shower.
         shower_->setTag(0);
         spray_->setVisible(false);
@@ -342,7 +321,7 @@ void Bath_View::rubSponge() {
 
 void Bath_View::soapDone() {
     playHappy();
-    sponge_->setOpacity(254);
+    sponge_->setOpacity(mark::kUsed);
     sparkle();
     markers_.setAll(255, true);
     isComplet[kSoapFlag] = true;
@@ -353,7 +332,7 @@ void Bath_View::soapDone() {
 void Bath_View::placeToy(int k) {
     Sprite* toy = toys_[k];
     playEffect("dierguan.mp3");
-    toy->setOpacity(254);
+    toy->setOpacity(mark::kUsed);
     toy->setPosition(toyRings_[k]->getPosition());
     toyRings_[k]->setVisible(false);
     isComplet[kToyFlag[k]] = true;
@@ -382,9 +361,9 @@ void Bath_View::playToy(int k) {
 
 void Bath_View::startShower() {
     playEffect("tap.mp3");
-    sound_.stop();
-    sound_.start("waterfromrivertopot.mp3");
-    shower_->setOpacity(254);
+    loopSound_.stop();
+    loopSound_.start("waterfromrivertopot.mp3");
+    shower_->setOpacity(mark::kBusy);
     spray_->setVisible(true);
     unschedule("Idel");
     boy_->clearTracks();
@@ -404,7 +383,7 @@ void Bath_View::Hide_Soap() {
     if (shower_->getTag() < kShowerTicks) return;
 
     unschedule("Hide_Soap");
-    sound_.stop();
+    loopSound_.stop();
     isComplet[kShowerFlag] = true;
     soapCount_ = 0;
     shower_->setOpacity(255);
@@ -422,12 +401,12 @@ void Bath_View::Hide_Soap() {
 void Bath_View::bathTime() {
     shower_->setTag(0);
     spray_->setVisible(false);
-    sound_.stop();
+    loopSound_.stop();
     soaping_ = true;
     unschedule("Idel");
     unschedule("Hide_Soap");
     Idel();
-    bathroom_->setOpacity(254);
+    bathroom_->setOpacity(mark::kRefusing);
     stopHand();
     boy_->setLocalZOrder(15);
     for (const char* slot : kBathingSlots) mHelper::showSlot(boy_, slot);

@@ -19,8 +19,6 @@ public:
     bool onTouchBegan(yard::Touch* touch) override;
     void onTouchMoved(yard::Touch* touch) override;
     void onTouchEnded(yard::Touch* touch) override;
-    // Leaving while the shower or the soap sounds also ends that loop.
-    void onExit() override;
 
     // The boy's idle: 500 one-shot entries on track 1, every third "Idle_EB".
     void Idel();
@@ -38,7 +36,7 @@ public:
     static constexpr int kShowerTicks = 21;
 
     // ---- state, for tools and tests (indices as the game counts them, from 1)
-    yard::Sprite* bathroom() const { return bathroom_; }  // opacity 254: the bath has begun
+    yard::Sprite* bathroom() const { return bathroom_; }  // mark::kRefusing: the bath has begun
     yard::SkeletonNode* boy() const { return boy_; }
     yard::Sprite* bowl(int b) const { return b >= 1 && b <= 2 ? bowls_[b] : nullptr; }
     yard::Sprite* bottle(int b) const { return b >= 1 && b <= 3 ? bottles_[b] : nullptr; }
@@ -46,7 +44,7 @@ public:
     yard::ParticleSystem* toyRing(int t) const { return t >= 1 && t <= 2 ? toyRings_[t] : nullptr; }
     yard::ParticleSystem* tubRing() const { return tubRing_; }
     yard::Sprite* sponge() const { return sponge_; }
-    yard::Sprite* shower() const { return shower_; }  // tag: ticks; opacity 254 while it runs
+    yard::Sprite* shower() const { return shower_; }  // tag: ticks; mark::kBusy while it runs
     yard::ParticleSystem* spray() const { return spray_; }
     yard::Sprite* bodyMask() const { return bodyMask_; }  // tag 1: the final tap is enabled
     yard::Sprite* bubbleMarker(int i) const { return markers_.probe(i); }
@@ -54,7 +52,7 @@ public:
     int completedTasks() const;
     int soapCount() const { return soapCount_; }
     bool soaping() const { return soaping_; }
-    unsigned loopSound() const { return sound_.id(); }
+    unsigned loopSound() const { return loopSound_.id(); }  // the shower's water or the soap
     int waterColour() const { return waterColour_; }
     int flowerChoice() const { return flowerChoice_; }
     int heldToy() const { return heldToy_; }
@@ -76,7 +74,6 @@ private:
     void showWaterPair();
     void playHappy();
     void sparkle();
-    yard::ParticleSystem* addRing(yard::Vec2 at, float scale);
 
     yard::Sprite* bathroom_ = nullptr;
     yard::SkeletonNode* boy_ = nullptr;
@@ -100,7 +97,6 @@ private:
     yard::Sprite* toys_[3] = {};     // 1 duck, 2 ball
     yard::Sprite* bottles_[4] = {};  // 1..3
     bool soaping_ = false;
-    LoopSound sound_;  // the shower's water or the soap
     int waterColour_ = 0;
     int flowerChoice_ = 0;
     yard::Sprite* carpet_ = nullptr;

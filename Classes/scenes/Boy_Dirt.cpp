@@ -7,8 +7,8 @@
 #include "Globals.h"
 #include "SceneRegistry.h"
 #include "action/Action.h"
-#include "audio/Audio.h"
 #include "base/Random.h"
+#include "kit/Marks.h"
 #include "kit/SlidingLayer.h"
 #include "kit/SoundAction.h"
 #include "kit/mHelper.h"
@@ -35,7 +35,7 @@ std::string Boy_Dirt::puddlePicture(int kind, int stage) {
     return name;
 }
 
-int Boy_Dirt::kindOf(const Sprite* puddle) { return puddle && puddle->getOpacity() == 254 ? 2 : 1; }
+int Boy_Dirt::kindOf(const Sprite* puddle) { return mark::is(puddle, mark::kSecondKind) ? 2 : 1; }
 
 bool Boy_Dirt::init() {
     if (!ActivityFrame::init()) return false;
@@ -80,7 +80,7 @@ void Boy_Dirt::addPuddles() {
         Sprite* puddle = addSpriteTo(container_, puddlePicture(kind, 1), {0, 0});
         puddle->setScale(0.85f);
         puddle->setTag(1);
-        puddle->setOpacity(kind == 2 ? 254 : 255);
+        puddle->setOpacity(kind == 2 ? mark::kSecondKind : 255);
         puddles_[i] = puddle;
         const float width = puddle->getContentSize().width;
         if (i == 1) {
@@ -102,7 +102,7 @@ void Boy_Dirt::addPuddles() {
 bool Boy_Dirt::onTouchBegan(Touch* touch) {
     updateTouchPoint(touch);
     const Vec2 inYard = container_->pointOf(touch);
-    if (ground_->getOpacity() == 254 || isGateOpening()) return false;
+    if (mark::is(ground_, mark::kRefusing) || isGateOpening()) return false;
     // While he walks or lands the tap is taken and does nothing.
     if (!ground_->getBoundingBox().containsPoint(touchPoint_) || container_->isBusy() ||
         boy_->getNumberOfRunningActions() > 0)
@@ -112,7 +112,7 @@ bool Boy_Dirt::onTouchBegan(Touch* touch) {
     currentPuddle_ = 0;
     for (int i = 1; i <= kPuddles && !currentPuddle_; ++i)
         if (puddles_[i]->isVisible() && puddles_[i]->getBoundingBox().containsPoint(inYard)) currentPuddle_ = i;
-    walkSound_ = playEffect("Boy_Walk.mp3", true);
+    loopSound_.restart("Boy_Walk.mp3");
 
     const Vec2 from = boy_->getPosition();
     Sprite* target = puddle(currentPuddle_);
@@ -138,18 +138,13 @@ bool Boy_Dirt::onTouchBegan(Touch* touch) {
     return true;
 }
 
-void Boy_Dirt::onExit() {
-    ActivityFrame::onExit();
-    if (walkSound_) AudioEngine::shared().stopEffect(walkSound_);
-}
-
 void Boy_Dirt::Idel() {
-    if (walkSound_) AudioEngine::shared().stopEffect(walkSound_);
+    loopSound_.stop();
     queueIdle(boy_, 500, 1, 3);
 }
 
 void Boy_Dirt::Jump() {
-    if (walkSound_) AudioEngine::shared().stopEffect(walkSound_);
+    loopSound_.stop();
     Sprite* p = puddle(currentPuddle_);
     if (!p) {
         Idel();
@@ -178,7 +173,7 @@ void Boy_Dirt::Jump() {
     } else {
         fill_->stopAllActions();
         fill_->setPercentage(100);
-        ground_->setOpacity(254);
+        ground_->setOpacity(mark::kRefusing);
         scheduleOnce([this](float) { Complet(); }, 0.57f, "Complet");
     }
     currentPuddle_ = 0;
@@ -190,9 +185,7 @@ void Boy_Dirt::burst(Sprite* p, int index) {
     const bool second = kindOf(p) == 2;
     if (!second) dirtyBoy();
     playEffect("Boy_splash.mp3");
-    char happy[32];
-    std::snprintf(happy, sizeof happy, "b_happy_%d.mp3", int(Random::shared().next() % 2) + 1);
-    playEffect(happy);
+    playEffect(numbered("b_happy_%d.mp3", int(Random::shared().next() % 2) + 1));
     ++GetCount;
     // Each burst stands for a tenth of the bar, whatever the bar shows this moment.
     const float filled = std::min(100.0f, 10.0f * float(GetCount));
@@ -213,8 +206,7 @@ void Boy_Dirt::throwMud() {
     Random& random = Random::shared();
     float x = 100 + 50 * random.fraction();
     for (int j = 1; j <= 7; ++j) {
-        char file[32];
-        std::snprintf(file, sizeof file, "mudsplash%d.png", int(random.next() % 3) + 1);
+        const std::string file = numbered("mudsplash%d.png", int(random.next() % 3) + 1);
         Sprite* splash = addSprite(file, {x, 300 + 250 * random.fraction()});
         splash->setOpacity(180);
         splash->setScale(0);
@@ -234,7 +226,7 @@ void Boy_Dirt::Reset_Dyust(int i) {
     const int kind = randomKind();
     p->setTexture(puddlePicture(kind, 1));
     p->setTag(1);
-    p->setOpacity(kind == 2 ? 254 : 255);
+    p->setOpacity(kind == 2 ? mark::kSecondKind : 255);
     p->runAction(Sequence::create(DelayTime::create(2 + 4 * Random::shared().fraction()), Show::create(),
                                   EaseBackOut(ScaleTo::create(0.2f, 0.8f))));
 }

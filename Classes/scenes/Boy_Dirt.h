@@ -17,8 +17,6 @@ public:
     bool init() override;
 
     bool onTouchBegan(yard::Touch* touch) override;
-    // Stops the looping footsteps when the visit ends mid-walk.
-    void onExit() override;
 
     // The boy idles: footsteps stop, then 500 one-shot "Idle" / "Idle_EB" on track 1.
     void Idel();
@@ -31,17 +29,17 @@ public:
 
     // ---- state, for tools and tests
     yard::Sprite* sky() const { return sky_; }
-    yard::Sprite* ground() const { return ground_; }  // opacity 254: complete
+    yard::Sprite* ground() const { return ground_; }  // mark::kRefusing: complete
     yard::SkeletonNode* boy() const { return boy_; }
     SlidingLayer* container() const { return container_; }
     yard::ProgressBar* progressBar() const { return fill_; }
-    // Puddles 1 to 10 (nullptr otherwise). Kind 2 is opacity 254; the tag is the stage.
+    // Puddles 1 to 10 (nullptr otherwise). Kind 2 is mark::kSecondKind; the tag is the stage.
     yard::Sprite* puddle(int i) const { return i >= 1 && i <= kPuddles ? puddles_[i] : nullptr; }
     static int kindOf(const yard::Sprite* puddle);
     int currentPuddle() const { return currentPuddle_; }  // 0: none
     int bursts() const { return GetCount; }
     float mudLevel() const { return mudLevel_; }
-    unsigned walkSound() const { return walkSound_; }
+    unsigned walkSound() const { return loopSound_.id(); }  // the looping footsteps
     // The picture of a puddle of kind k at stage s: "mud<k>of<s>.png".
     static std::string puddlePicture(int kind, int stage);
 
@@ -59,6 +57,5 @@ private:
     yard::ProgressBar* fill_ = nullptr;
     int currentPuddle_ = 0;
     int GetCount = 0;
-    unsigned walkSound_ = 0;
     float mudLevel_ = 0;
 };

@@ -1,12 +1,11 @@
 #include "scenes/Cow_Eatting.h"
 
-#include <cstdio>
 #include <string>
 
 #include "SceneRegistry.h"
 #include "action/Action.h"
-#include "audio/Audio.h"
 #include "base/Random.h"
+#include "kit/Marks.h"
 #include "kit/mHelper.h"
 #include "scene/Sprite.h"
 #include "skeleton/SkeletonNode.h"
@@ -23,13 +22,6 @@ const Rect kMouthCow1{910, 455, 30, 30};
 const Rect kMouthCow2{487, 477, 30, 30};
 
 const char* const kFoodSlot[4] = {"", "Food_1", "Food_2", "Food_3"};
-
-// A file name from a pattern with one number ("Eat_Food_%d.png").
-std::string numbered(const char* pattern, int n) {
-    char name[64];
-    std::snprintf(name, sizeof name, pattern, n);
-    return name;
-}
 
 }  // namespace
 
@@ -102,13 +94,13 @@ void Cow_Eatting::Cow_Think() {
     bubble->runAction(ScaleTo::create(0.4f, 1));
 
     // The hand shows the way once, for the first request only.
-    if (hand_->getOpacity() != 254) {
-        hand_->setOpacity(254);
+    if (!mark::is(hand_, mark::kUsed)) {
+        hand_->setOpacity(mark::kUsed);
         const Vec2 from = foods_[wantedFood_]->getPosition();
         runHandHint(0.4f, {from.x, from.y - 30}, target, from.distance(timedTo) * 0.2f / 100, 0.1f);
     }
 
-    background_->setOpacity(254);
+    background_->setOpacity(mark::kRefusing);
     background_->runAction(Sequence::create(DelayTime::create(0.4f), FadeTo::create(0, 255)));
 }
 
@@ -116,7 +108,7 @@ void Cow_Eatting::Cow_Think() {
 
 bool Cow_Eatting::onTouchBegan(Touch* touch) {
     updateTouchPoint(touch);
-    if (background_->getOpacity() == 254 || isGateOpening()) return false;
+    if (mark::is(background_, mark::kRefusing) || isGateOpening()) return false;
     for (int i = 1; i <= 3; ++i) {
         if (!kTrayArea[i].containsPoint(touchPoint_) && !foods_[i]->getBoundingBox().containsPoint(touchPoint_))
             continue;
@@ -165,8 +157,8 @@ void Cow_Eatting::eat(int c) {
     const int food = selectedFood_;
     SkeletonNode* eater = cow(c);
     ++meals_;
-    eatSound_ = playEffect("eat1.mp3", true);
-    background_->setOpacity(254);
+    loopSound_.restart("eat1.mp3");
+    background_->setOpacity(mark::kRefusing);
     wantedFood_ = 0;
     bubble(c)->runAction(ScaleTo::create(0.2f, 0));
 
@@ -207,16 +199,9 @@ void Cow_Eatting::Idel_Cow2() { idleCow(cow2_, 4); }
 
 void Cow_Eatting::idleCow(SkeletonNode* cow, int ebEvery) {
     if (meals_ == 4) offerNextButton();
-    AudioEngine::shared().stopEffect(eatSound_);
+    loopSound_.stop();
     for (int i = 1; i <= 3; ++i) mHelper::hideSlot(cow, kFoodSlot[i]);
     queueIdle(cow, 5000, 0, ebEvery);
-}
-
-void Cow_Eatting::onExit() {
-    ActivityFrame::onExit();
-    // Only a cow's idle stops the loop otherwise, and that never comes once the
-    // scene has gone.
-    AudioEngine::shared().stopEffect(eatSound_);
 }
 
 void Cow_Eatting::Ball_ring() { playEffect("Bell.mp3"); }

@@ -12,8 +12,6 @@ public:
     bool onTouchBegan(yard::Touch* touch) override;
     void onTouchMoved(yard::Touch* touch) override;
     void onTouchEnded(yard::Touch* touch) override;
-    // Leaving mid-meal (Back) also ends the looping munching.
-    void onExit() override;
 
     // A cow asks for a food: its bubble grows with the food in it.
     void Cow_Think();
@@ -47,7 +45,7 @@ private:
     void refuse(int c);
     void sendFoodHome(bool hide);
 
-    yard::Sprite* background_ = nullptr;  // opacity 254: busy, touches refused
+    yard::Sprite* background_ = nullptr;  // mark::kRefusing: busy, touches refused
     yard::Sprite* trays_[4] = {};         // 1..3
     yard::SkeletonNode* cow1_ = nullptr;
     yard::SkeletonNode* cow2_ = nullptr;
@@ -59,7 +57,6 @@ private:
     yard::Sprite* fence_ = nullptr;
     int selectedFood_ = 0;
     int meals_ = 0;
-    unsigned eatSound_ = 0;
     int wantedFood_ = 0;
     int askingCow_ = 0;
 };

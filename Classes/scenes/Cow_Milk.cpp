@@ -1,10 +1,9 @@
 #include "scenes/Cow_Milk.h"
 
-#include <cstdio>
-
 #include "Globals.h"
 #include "SceneRegistry.h"
 #include "action/Action.h"
+#include "kit/Marks.h"
 #include "kit/SoundAction.h"
 #include "kit/mHelper.h"
 #include "scene/Sprite.h"
@@ -66,13 +65,11 @@ void Cow_Milk::milkOnce() {
     // Busy while the cow is milked: taps meanwhile do nothing.
     udderArea_->runAction(DelayTime::create(1.72f));
     cow_->clearTracks();
-    char milking[32];
-    std::snprintf(milking, sizeof milking, "Milk_Apply_%d", milkingStep_);
-    cow_->addAnimation(0, milking, false);
+    cow_->addAnimation(0, numbered("Milk_Apply_%d", milkingStep_), false);
     ++milkingStep_;
     if (milkingStep_ > 8) {
         offerNextButton(1.72f);
-        udderArea_->setOpacity(254);
+        udderArea_->setOpacity(mark::kUsed);
     }
     progressBar_->runAction(
         Sequence::create(DelayTime::create(0.3f), ProgressTo::create(1, progressBar_->getPercentage() + 12.5f)));

@@ -20,8 +20,8 @@ public:
     // ---- state, for tools and tests
     yard::SkeletonNode* cow() const { return cow_; }
     yard::ProgressBar* progressBar() const { return progressBar_; }
-    // Never visible: its box is the tap area, running actions mean busy, opacity
-    // 254 finished.
+    // Never visible: its box is the tap area, running actions mean busy,
+    // mark::kUsed finished.
     yard::Sprite* udderArea() const { return udderArea_; }
     yard::Sprite* milk() const { return milk_; }
     int milkingStep() const { return milkingStep_; }  // the next milking, from 1

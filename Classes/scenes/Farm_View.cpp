@@ -5,9 +5,9 @@
 #include "Globals.h"
 #include "SceneRegistry.h"
 #include "action/Action.h"
-#include "audio/Audio.h"
 #include "base/Random.h"
 #include "kit/HeldFill.h"
+#include "kit/Marks.h"
 #include "kit/mHelper.h"
 #include "particle/ParticleSystem.h"
 #include "scene/Sprite.h"
@@ -83,11 +83,7 @@ bool Farm_View::init() {
     for (int i = 1; i <= 12; ++i) {
         const int row = (i - 1) / 4;
         const Vec2 spot{(row == 1 ? 240.0f : 140.0f) + 220.0f * float((i - 1) % 4), 440.0f - 110.0f * float(row)};
-        rings_[i] = ParticleSystem::create("Ring_Hint.plist");
-        rings_[i]->setPosition(spot);
-        rings_[i]->setScale(0.5f);
-        rings_[i]->setVisible(false);
-        addChild(rings_[i], 6);
+        rings_[i] = addRingHint(spot, 0.5f, 6);
         seeds_[i] = addSprite("farmseed.png", spot, 6);
         seeds_[i]->setVisible(false);
     }
@@ -138,7 +134,7 @@ bool Farm_View::onTouchBegan(Touch* touch) {
         activeTool_ = kSeedBag;
     } else if (inside(can_, p) && ready(can_)) {
         playEffect("button_pressed.mp3");
-        loopSound_ = playEffect("waterfromrivertopot.mp3", true);
+        loopSound_.restart("waterfromrivertopot.mp3");
         can_->stopAllActions();
         can_->setScale(1);
         water_->setVisible(true);
@@ -190,7 +186,7 @@ void Farm_View::onTouchMoved(Touch* touch) {
 
 void Farm_View::onTouchEnded(Touch* touch) {
     updateTouchPoint(touch);
-    stopLoopSound();
+    loopSound_.stop();
     if (activeTool_ == kSeedBag) {
         for (int i = 1; i <= 12; ++i) rings_[i]->setVisible(false);
         activeTool_ = kNoTool;
@@ -222,7 +218,7 @@ void Farm_View::onTouchEnded(Touch* touch) {
 
 void Farm_View::walk(Sprite* arrow, ProgressBar* strip, float toX) {
     playEffect("button_pressed.mp3");
-    loopSound_ = playEffect("Framing.mp3", true);
+    loopSound_.restart("Framing.mp3");
     arrow->stopAllActions();
     arrow->setScale(0.8f);
     walking_ = true;
@@ -248,7 +244,7 @@ void Farm_View::pauseWalk(ProgressBar* strip) {
 void Farm_View::SetFarmer(int /*startedIn*/) {
     // The walk always ends in the state it began in: the finger leaving the arrow
     // stops the walk before anything else can change the state.
-    stopLoopSound();
+    loopSound_.stop();
     const float shift = float(iphonPos);
     switch (ploughState_) {
     case kBottom:
@@ -293,13 +289,13 @@ void Farm_View::sow(int i) {
     const Vec2 at = seed->getPosition();
     playEffect("button_pressed.mp3");
     ++counter_;
-    seed->setOpacity(254);
+    seed->setOpacity(mark::kUsed);
     rings_[i]->setVisible(false);
     seed->runAction(Sequence::create(JumpTo::create(0, {at.x + 10, at.y + 95}, 0, 1), Show::create(),
                                      MoveTo::create(0.2f, at), JumpBy::create(0.2f, {0, 0}, 30, 1)));
     if (counter_ < 12) return;
     counter_ = 0;
-    seedBag_->setOpacity(254);
+    seedBag_->setOpacity(mark::kUsed);
     const float shift = float(iphonPos);
     can_->runAction(Sequence::create(DelayTime::create(0.2f), MoveTo::create(0.4f, {900 + shift, can_->getPositionY()}),
                                      pulseForever(0.9f, 1.0f, 0.25f)));
@@ -340,10 +336,10 @@ void Farm_View::waterAt(Vec2 spout) {
         plant->setTexture("farmplant3.png");
         plant->setVisible(true);
     }
-    stopLoopSound();
+    loopSound_.stop();
     counter_ = 0;
     activeTool_ = kNoTool;
-    can_->setOpacity(254);
+    can_->setOpacity(mark::kUsed);
     const float shift = float(iphonPos);
     can_->runAction(
         Sequence::create(DelayTime::create(0.1f), MoveTo::create(0.2f, {1500 + shift, can_->getPositionY()})));
@@ -379,13 +375,6 @@ void Farm_View::cutAt(Vec2 blade, float sweep) {
     sickle_->setRotation(0);
     sickle_->runAction(MoveTo::create(0.2f, {1200 + float(iphonPos), sickle_->getPositionY()}));
     offerNextButton(0.2f);
-}
-
-void Farm_View::stopLoopSound() { AudioEngine::shared().stopEffect(loopSound_); }
-
-void Farm_View::onExit() {
-    ActivityFrame::onExit();
-    stopLoopSound();
 }
 
 void Farm_View::GoNext() { changeScene("cone_Load"); }

@@ -16,8 +16,6 @@ public:
     bool onTouchBegan(yard::Touch* touch) override;
     void onTouchMoved(yard::Touch* touch) override;
     void onTouchEnded(yard::Touch* touch) override;
-    // Leaving while the cow walks or the can pours also ends the looping sound.
-    void onExit() override;
 
     // The cow's walk along a strip has ended; `startedIn` is the plough state the
     // walk began in. Sets up the next strip, or brings the seed bag after the last.
@@ -61,7 +59,6 @@ private:
     void sow(int i);
     void waterAt(yard::Vec2 spout);
     void cutAt(yard::Vec2 blade, float sweep);
-    void stopLoopSound();
 
     yard::Sprite* background_ = nullptr;  // a running wait: the sickle's sound is not due yet
     yard::ProgressBar* topStrip_ = nullptr;
@@ -70,13 +67,13 @@ private:
     yard::SkeletonNode* cow_ = nullptr;
     yard::Sprite* rightArrow_ = nullptr;  // opacity 255 ready, 150 dim
     yard::Sprite* leftArrow_ = nullptr;
-    yard::Sprite* seedBag_ = nullptr;    // opacity 254 once the twelfth seed is sown
+    yard::Sprite* seedBag_ = nullptr;    // mark::kUsed once the twelfth seed is sown
     yard::Sprite* seedProbe_ = nullptr;  // behind the background: its box is where the seed drops
     yard::ParticleSystem* rings_[13] = {};
-    yard::Sprite* seeds_[13] = {};   // opacity 254: sown
+    yard::Sprite* seeds_[13] = {};   // mark::kUsed: sown
     yard::Sprite* plants_[19] = {};  // tag counts watering (15 grown); opacity 253: cut
     yard::Sprite* crops_[19] = {};
-    yard::Sprite* can_ = nullptr;  // opacity 254 once every plant has grown
+    yard::Sprite* can_ = nullptr;  // mark::kUsed once every plant has grown
     yard::ParticleSystem* water_ = nullptr;
     yard::Sprite* waterProbe_ = nullptr;  // behind the background: the spout's point, then the blade's
     yard::Sprite* sickle_ = nullptr;
@@ -84,6 +81,5 @@ private:
     bool walking_ = false;
     int activeTool_ = 0;
     int counter_ = 0;
-    unsigned loopSound_ = 0;
     yard::Vec2 lastSicklePoint_;
 };

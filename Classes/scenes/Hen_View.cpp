@@ -1,6 +1,5 @@
 #include "scenes/Hen_View.h"
 
-#include <cstdio>
 #include <string>
 
 #include "Globals.h"
@@ -8,6 +7,7 @@
 #include "action/Action.h"
 #include "audio/Audio.h"
 #include "base/Random.h"
+#include "kit/Marks.h"
 #include "kit/mHelper.h"
 #include "particle/ParticleSystem.h"
 #include "scene/Sprite.h"
@@ -140,14 +140,14 @@ bool Hen_View::isBusy(int n) const { return hens_[n]->getNumberOfRunningActions(
 // ---- feeding
 
 void Hen_View::Hen_Think() {
-    eatSound_.stop();
+    loopSound_.stop();
     hungryHen_ = int(Random::shared().next() % 3) + 1;
     const int n = hungryHen_;
     const float t = kBubbleAt[n].distance({567, 447}) * 0.3f / 100;
 
     // The hand shows the way once a visit, to the first hungry hen.
-    if (hand_->getOpacity() != 254) {
-        hand_->setOpacity(254);
+    if (!mark::is(hand_, mark::kUsed)) {
+        hand_->setOpacity(mark::kUsed);
         const float stroke = t + kHandTimeShift[n];
         hand_->runAction(
             Sequence::create(DelayTime::create(0.4f),
@@ -169,7 +169,7 @@ void Hen_View::idleHen(int n) {
         nextOffered_ = true;
         nextButton_->runAction(pulseForever());
     }
-    eatSound_.stop();
+    loopSound_.stop();
     grain_->setVisible(true);
 
     SkeletonNode* hen = hens_[n];
@@ -189,8 +189,8 @@ void Hen_View::eat(int n) {
     SkeletonNode* hen = hens_[n];
     addBurst(this, "Hen_Eat.plist", kEatParticlesAt[n], 10);
     ++fedCount_;
-    eatSound_.stop();
-    eatSound_.start("eat1.mp3");
+    loopSound_.stop();
+    loopSound_.start("eat1.mp3");
     hen->clearTracks();
     hen->addAnimation(0, "Eat", false);
     sendGrainHome(true);
@@ -304,13 +304,6 @@ void Hen_View::onTouchEnded(Touch* touch) {
     }
 }
 
-void Hen_View::onExit() {
-    ActivityFrame::onExit();
-    // Only a hen's idle or the next thought stops the loop otherwise, and neither
-    // comes once the scene has gone.
-    eatSound_.stop();
-}
-
 // ---- the egg stage
 
 void Hen_View::GoNext() {
@@ -351,9 +344,7 @@ void Hen_View::GoNext() {
 void Hen_View::EggFall() {
     Random& random = Random::shared();
     const int n = int(random.next() % 3) + 1;
-    char file[16];
-    std::snprintf(file, sizeof file, "egg%d.png", int(random.next() % 2) + 1);
-    Sprite* egg = Sprite::create(file);
+    Sprite* egg = Sprite::create(numbered("egg%d.png", int(random.next() % 2) + 1));
     egg->setTag(eggCounter_);
     egg->setPosition(eggSpots_[n]);
 

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "kit/ActivityFrame.h"
-#include "kit/ToolStage.h"
 
 class Hen_View : public ActivityScene<Hen_View> {
 public:
@@ -17,8 +16,6 @@ public:
     bool onTouchBegan(yard::Touch* touch) override;
     void onTouchMoved(yard::Touch* touch) override;
     void onTouchEnded(yard::Touch* touch) override;
-    // Leaving mid-meal (Back) also ends the looping pecking sound.
-    void onExit() override;
 
     // A random hen gets hungry: its thought bubble grows (and, the first time, the
     // hand shows the way from the tray to it).
@@ -100,7 +97,6 @@ private:
     yard::Vec2 grainStart_;
     float fillTarget_ = 0;  // where the running gain of the bar ends
     int fedCount_ = 0;
-    LoopSound eatSound_;  // the munching "eat1.mp3"
     int carryMode_ = 0;
     bool eggsStarted_ = false;
     bool nextOffered_ = false;  // the feeding's next button is pulsing

@@ -66,11 +66,8 @@ bool Horse_Clining::init() {
 
     binBack_ = addWindowSprite("horsedustbinback.png", {922.82f, 201.8f}, 0);
     binFront_ = addWindowSprite("horsedustbinfront.png", {922.82f, 201.8f}, 3);
-    binRing_ = ParticleSystem::create("Ring_Hint.plist");
-    binRing_->setPosition(binBack_->getPositionX(), binBack_->getPositionY() + binBack_->getContentSize().height / 2);
-    binRing_->setVisible(false);
-    binRing_->setScale(0.7f);
-    addChild(binRing_, 3);
+    binRing_ = addRingHint({binBack_->getPositionX(), binBack_->getPositionY() + binBack_->getContentSize().height / 2},
+                           0.7f, 3);
 
     // The tools wait off the right edge until their stage.
     Sprite* brush = addSprite("horsebrush.png", {1300.86f + right, 378.01f}, 0);
@@ -93,15 +90,8 @@ bool Horse_Clining::init() {
     hair_.add(addSprite("horsecumbhairdirt.png", {555.43f, 550.73f}, -1), "Hair_Face");
     tail_.setCharacter(horse_);
     tail_.add(addSprite("horsecumbtaildirt.png", {178.05f, 296.15f}, -1), "Hair_Tail");
-    hairRing_ = ParticleSystem::create("Ring_Hint.plist");
-    hairRing_->setPosition(hairDirt()->getPosition() + Vec2(-60, 80));
-    tailRing_ = ParticleSystem::create("Ring_Hint.plist");
-    tailRing_->setPosition(tailDirt()->getPosition());
-    for (ParticleSystem* ring : {hairRing_, tailRing_}) {
-        ring->setScale(0.7f);
-        ring->setVisible(false);
-        addChild(ring, 2);
-    }
+    hairRing_ = addRingHint(hairDirt()->getPosition() + Vec2(-60, 80), 0.7f, 2);
+    tailRing_ = addRingHint(tailDirt()->getPosition(), 0.7f, 2);
 
     addHand({958.73f, 714.46f}, 5);
     setWindowScaled(hand_);
@@ -155,11 +145,6 @@ void Horse_Clining::sparkle(Vec2 at) {
     playEffect("object_tap_sparkle.mp3");
 }
 
-void Horse_Clining::onExit() {
-    loop_.stop();
-    ActivityFrame::onExit();
-}
-
 // ---- touches
 
 bool Horse_Clining::onTouchBegan(Touch* touch) {
@@ -185,7 +170,7 @@ void Horse_Clining::onTouchMoved(Touch* touch) {
 
 void Horse_Clining::onTouchEnded(Touch* touch) {
     updateTouchPoint(touch);
-    loop_.stop();
+    loopSound_.stop();
     if (isNextButtonHit()) pressNextButton([this] { MoveToNext(); });
     if (selectedLeaf_) {
         // Not binned: back on the coat.
@@ -242,7 +227,7 @@ void Horse_Clining::leavesDone() {
     ToolRack::slideTo(tools_.tool(kBrush), 900.86f + right, 1.2f, 1, [this] { ZoomTool(); });
     ToolRack::slideTo(binBack_, 1300 + right, 1.2f, 1);
     ToolRack::slideTo(binFront_, 1300 + right, 1.2f, 1);
-    loop_.stop();
+    loopSound_.stop();
     Happy();
 }
 
@@ -263,8 +248,8 @@ void Horse_Clining::takeTool(int n) {
         horse_->clearTracks();
         horse_->setAnimation(0, "Soap_Water_Apply", true);
         showerWater_->setVisible(true);
-        loop_.stop();
-        loop_.start("waterfromrivertopot.mp3");
+        loopSound_.stop();
+        loopSound_.start("waterfromrivertopot.mp3");
     } else if (n == kComb) {
         if (hairDirt()->getOpacity() != 0) hairRing_->setVisible(true);
         if (tailDirt()->getOpacity() != 0) tailRing_->setVisible(true);
@@ -278,7 +263,7 @@ void Horse_Clining::brushStroke() {
     const bool on = isOn(silhouette_, brush->getPosition());
     if (on) {
         stopHand();
-        if (!loop_.playing()) {
+        if (!loopSound_.playing()) {
             // The horse leans into the brush once; off and on again only the sound
             // comes back.
             if (!brushAnimation_) {
@@ -286,10 +271,10 @@ void Horse_Clining::brushStroke() {
                 horse_->clearTracks();
                 horse_->setAnimation(0, "Dryer_Apply", true);
             }
-            loop_.start("tomato.mp3");
+            loopSound_.start("tomato.mp3");
         }
     } else {
-        loop_.stop();
+        loopSound_.stop();
     }
     if (!on || scrubLevel_ <= 0) return;
     scrubLevel_ -= 0.003f;
@@ -310,7 +295,7 @@ void Horse_Clining::brushStroke() {
     ToolRack::slideTo(brush, 1300.86f + right, 0, 1);
     ToolRack::slideTo(tools_.tool(kSponge), 900.86f + right, 0, 1, [this] { ZoomTool(); });
     activeTool_ = kNone;
-    loop_.stop();
+    loopSound_.stop();
     Happy();
 }
 
@@ -319,16 +304,16 @@ void Horse_Clining::spongeStroke() {
     sponge->setPosition(touchPoint_);
     if (isOn(silhouette_, sponge->getPosition())) {
         stopHand();
-        if (!loop_.playing()) {
+        if (!loopSound_.playing()) {
             if (silhouette_->getTag() != 1) {
                 silhouette_->setTag(1);
                 horse_->clearTracks();
                 horse_->setAnimation(0, "Soap_Apply", true);
             }
-            loop_.start("soap_mask.mp3");
+            loopSound_.start("soap_mask.mp3");
         }
     } else {
-        loop_.stop();
+        loopSound_.stop();
     }
     // A finished sponge taken again only moves: soaping now would undo the rinse.
     if (ToolRack::isFinished(sponge)) return;
@@ -372,7 +357,7 @@ void Horse_Clining::showerStroke() {
     Happy();
     mHelper::hideSlot(horse_, "Sponge_Dirt");
     bubbleCounter_ = 0;
-    loop_.stop();
+    loopSound_.stop();
     activeTool_ = kNone;
     stageTool_ = kComb;
     ToolRack::slideTo(tools_.tool(kComb), 850 + right, 0.2f, 1, [this] { ZoomTool(); });
@@ -387,7 +372,7 @@ void Horse_Clining::combStroke() {
     const Rect box = comb->getBoundingBox();
     const bool mane = hairDirt()->getOpacity() != 0 && box.intersectsRect(hairDirt()->getBoundingBox());
     const bool tailToo = !mane && tailDirt()->getOpacity() != 0 && box.intersectsRect(tailDirt()->getBoundingBox());
-    loop_.keepWhile(mane || tailToo, "Tarvesk_comb.mp3");
+    loopSound_.keepWhile(mane || tailToo, "Tarvesk_comb.mp3");
     if (!mane && !tailToo) return;
 
     (mane ? hairRing_ : tailRing_)->setVisible(false);
@@ -422,7 +407,7 @@ void Horse_Clining::releaseTool() {
         }
         break;
     case kShower:
-        loop_.stop();
+        loopSound_.stop();
         showerWater_->setVisible(false);
         if (ToolRack::isFinished(t)) {
             stageTool_ = kComb;

@@ -20,8 +20,6 @@ public:
     bool onTouchBegan(yard::Touch* touch) override;
     void onTouchMoved(yard::Touch* touch) override;
     void onTouchEnded(yard::Touch* touch) override;
-    // Leaving with a tool at work also ends its looping sound.
-    void onExit() override;
 
     // The hand hint of the hand state: 1 from a leaf to the dustbin, 2 a tool's
     // stroke over the horse.
@@ -53,7 +51,7 @@ public:
     int stageTool() const { return stageTool_; }
     int activeTool() const { return activeTool_; }
     float scrubLevel() const { return scrubLevel_; }
-    const LoopSound& loopSound() const { return loop_; }
+    const LoopSound& loopSound() const { return loopSound_; }
 
 private:
     void takeTool(int n);
@@ -91,6 +89,5 @@ private:
     int activeTool_ = 0;
     float scrubLevel_ = 0;
     yard::Vec2 toolHome_;
-    LoopSound loop_;
     bool brushAnimation_ = false;
 };

@@ -178,11 +178,6 @@ void Horse_Zoom::Hand_Indicaion() {
 
 void Horse_Zoom::Back() { Director::shared().popScene(); }
 
-void Horse_Zoom::onExit() {
-    loop_.stop();
-    ActivityFrame::onExit();
-}
-
 // ---- touches
 
 bool Horse_Zoom::onTouchBegan(Touch* touch) {
@@ -238,7 +233,7 @@ void Horse_Zoom::onTouchEnded(Touch* touch) {
     const float right = float(iphonPos);
     const int n = activeTool_;
     if (n == kBrush) eraser_->setPosition(-500, -500);
-    loop_.stop();
+    loopSound_.stop();
     stopHand();
     if (n == kFile) t->setRotation(0);
     if (n == kOil) t->setTexture("phase2tooloil.png");
@@ -264,7 +259,7 @@ void Horse_Zoom::workSound(const std::string& file) {
     const bool onHoof = eraser.intersectsRect(brushDirt_[0]->getBoundingBox()) ||
                         eraser.intersectsRect(brushDirt_[1]->getBoundingBox());
     if (onHoof) stopHand();
-    loop_.keepWhile(onHoof, file);
+    loopSound_.keepWhile(onHoof, file);
 }
 
 void Horse_Zoom::stroke(Touch* touch, Vec2 offset) {
@@ -296,6 +291,6 @@ void Horse_Zoom::countProbes() {
         clean->setPosition(hoof->getPosition());
         addChild(clean, 5);
     }
-    loop_.stop();
+    loopSound_.stop();
     playEffect("object_tap_sparkle.mp3");
 }

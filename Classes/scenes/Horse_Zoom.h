@@ -19,8 +19,6 @@ public:
     bool onTouchBegan(yard::Touch* touch) override;
     void onTouchMoved(yard::Touch* touch) override;
     void onTouchEnded(yard::Touch* touch) override;
-    // Leaving with a tool at work also ends its looping sound.
-    void onExit() override;
     // (The Back key leaves for the level board; the horse scene below goes too.)
 
     // The stage tool pulses (only the brush, at set-up).
@@ -41,7 +39,7 @@ public:
     int phase() const { return phase_; }
     int wipeCounter() const { return wipeCounter_; }
     int activeTool() const { return activeTool_; }
-    const LoopSound& loopSound() const { return loop_; }
+    const LoopSound& loopSound() const { return loopSound_; }
 
 private:
     void workSound(const std::string& file);
@@ -61,7 +59,6 @@ private:
     yard::Sprite* eraser_ = nullptr;
     yard::Vec2 toolHome_;
     int activeTool_ = 0;
-    LoopSound loop_;
     int wipeCounter_ = 0;
     int phase_ = 0;
     int handState_ = 0;

@@ -7,6 +7,7 @@
 #include "base/Random.h"
 #include "event/Events.h"
 #include "kit/ActivityFrame.h"
+#include "kit/Marks.h"
 #include "kit/mHelper.h"
 #include "particle/ParticleSystem.h"
 #include "scene/Director.h"
@@ -219,7 +220,7 @@ Vec2 LevelScreen::touchInLayer(Touch* touch) const { return convertToNodeSpace(t
 
 bool LevelScreen::onTouchBegan(Touch* touch) {
     touchPoint_ = touchInLayer(touch);
-    if (background_->getOpacity() == 254) return false;
+    if (mark::is(background_, mark::kRefusing)) return false;
     // Only a touch on the settled board starts a drag or a tap.
     if (background_->getBoundingBox().containsPoint(touchPoint_) && scrollLayer_->getNumberOfRunningActions() == 0 &&
         background_->getOpacity() == 255) {
@@ -252,7 +253,7 @@ void LevelScreen::onTouchEnded(Touch* touch) {
 
     if (home_->getBoundingBox().containsPoint(touchPoint_)) {
         ActivityFrame::playEffect("tap.mp3");
-        background_->setOpacity(254);
+        background_->setOpacity(mark::kRefusing);
         choice_ = kHome;
         home_->runAction(Sequence::create(ScaleTo::create(0.2f, 0.8f), ScaleTo::create(0.2f, 1.0f),
                                           CallFunc::create([this] { GotoPlay(); })));
@@ -269,7 +270,7 @@ void LevelScreen::onTouchEnded(Touch* touch) {
         ParticleSystem* sparkle = ParticleSystem::create("Clean.plist");
         sparkle->setPosition(target->getPosition());
         scrollLayer_->addChild(sparkle, 15);
-        background_->setOpacity(254);
+        background_->setOpacity(mark::kRefusing);
         choice_ = choice;
         scheduleOnce([this](float) { GotoPlay(); }, 0.3f, "GotoPlay");
         return;

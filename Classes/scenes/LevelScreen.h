@@ -50,7 +50,7 @@ private:
 
     yard::Vec2 touchPoint_;
     yard::TouchListener* touchListener_ = nullptr;
-    yard::Sprite* background_ = nullptr;  // 254 once a choice is made: touches are refused
+    yard::Sprite* background_ = nullptr;  // mark::kRefusing once a choice is made
     yard::Vec2 dragLastPoint_;
     yard::Vec2 touchStartPoint_;
     int dragEnabled_ = 0;

@@ -7,6 +7,7 @@
 #include "base/Random.h"
 #include "event/Events.h"
 #include "kit/ActivityFrame.h"
+#include "kit/Marks.h"
 #include "kit/mHelper.h"
 #include "particle/ParticleSystem.h"
 #include "scene/Director.h"
@@ -139,10 +140,10 @@ void MainScreen::onTouchEnded(Touch* touch) {
     touchPoint_ = touchInLayer(touch);
     AudioEngine& audio = AudioEngine::shared();
 
-    // 254 marks play as used: the level board opens once per visit.
+    // Play is used once: the level board opens once per visit.
     if (playArea_->getBoundingBox().containsPoint(touchPoint_) && playArea_->getOpacity() == 255) {
         ActivityFrame::playEffect("tap.mp3");
-        playArea_->setOpacity(254);
+        playArea_->setOpacity(mark::kUsed);
         playButton_->clearTracks();
         playButton_->setAnimation(0, "Tap1", false);
         scheduleOnce([this](float) { GotoPlay(); }, 1.67f, "GotoPlay");

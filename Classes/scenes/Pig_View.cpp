@@ -1,6 +1,5 @@
 #include "scenes/Pig_View.h"
 
-#include <cstdio>
 #include <string>
 
 #include "Globals.h"
@@ -17,12 +16,6 @@ using namespace yard;
 FARM_REGISTER_SCENE(Pig_View);
 
 namespace {
-
-std::string numbered(const char* pattern, int n) {
-    char name[64];
-    std::snprintf(name, sizeof name, pattern, n);
-    return name;
-}
 
 // How each tool works its probes (opacity steps, slot alpha steps, when one is done).
 const Rub kBrushing{0, 2, 0.008f, 19, true};  // a patch is done below 20: 118 strokes
@@ -176,7 +169,7 @@ bool Pig_View::onTouchBegan(Touch* touch) {
         toolHome_ = {930.0f + float(iphonPos), H / 2};
         pigReacts(1, "Soap_Water_Apply");
         showerWater_->setVisible(true);
-        loop_.start("waterfromrivertopot.mp3");
+        loopSound_.start("waterfromrivertopot.mp3");
         activeTool_ = kShower;
         break;
     default: break;
@@ -207,7 +200,7 @@ void Pig_View::brushStroke() {
     brush_->setPosition(touchPoint_);
     const bool onPig = isOn(silhouette_, workProbe_->getPosition());
     if (onPig) stopHand();
-    if (loop_.keepWhile(onPig, "sc3_vata_stick.mp3") && pig_->getTag() != 1) pigReacts(1, "Dryer_Apply");
+    if (loopSound_.keepWhile(onPig, "sc3_vata_stick.mp3") && pig_->getTag() != 1) pigReacts(1, "Dryer_Apply");
     // Mud counts wherever the bristles overlap it, on the pig's pixels or not.
     counter_ += mud_.rub(workProbe_->getBoundingBox(), kBrushing, [this](int k) {
         sparkleAt(mud_.probe(k)->getPosition());
@@ -220,7 +213,7 @@ void Pig_View::brushStroke() {
 void Pig_View::finishBrush() {
     counter_ = 0;
     ToolRack::markFinished(brush_);
-    loop_.stop();
+    loopSound_.stop();
     playEffect("pig2.mp3");
     pigHappy();
     stageTool_ = kSoap;
@@ -233,7 +226,7 @@ void Pig_View::soapStroke() {
     soap_->setPosition(touchPoint_);
     const bool onPig = isOn(silhouette_, soap_->getPosition());
     if (onPig) stopHand();
-    if (loop_.keepWhile(onPig, "soap_mask.mp3") && pig_->getTag() != 1) pigReacts(1, "Soap_Apply");
+    if (loopSound_.keepWhile(onPig, "soap_mask.mp3") && pig_->getTag() != 1) pigReacts(1, "Soap_Apply");
     // A finished soap taken again while it leaves must not soap the bubbles the
     // shower is rinsing, nor count them.
     if (ToolRack::isFinished(soap_)) return;
@@ -243,7 +236,7 @@ void Pig_View::soapStroke() {
 
 void Pig_View::finishSoap() {
     playEffect("pig2.mp3");
-    loop_.stop();
+    loopSound_.stop();
     ToolRack::markFinished(soap_);
     playEffect("object_tap_sparkle.mp3");
     pigHappy();
@@ -273,7 +266,7 @@ void Pig_View::finishShower() {
     // (taking a tool stops its actions).
     scheduleOnce([this](float) { FullScreen(); }, 1.2f, "FullScreen");
     showerWater_->setVisible(false);
-    loop_.stop();
+    loopSound_.stop();
     ToolRack::markFinished(shower_);
     playEffect("object_tap_sparkle.mp3");
     sparkleAt({450, 450});
@@ -290,18 +283,18 @@ void Pig_View::onTouchEnded(Touch* touch) {
     case kBrush:
         if (pig_->getTag() != 0) Idel();
         stopHand();
-        loop_.stop();
+        loopSound_.stop();
         if (brush_->getOpacity() == 255) ToolRack::sendHome(brush_, toolHome_);
         break;
     case kSoap:
         if (pig_->getTag() != 0) Idel();
         stageTool_ = kShower;
         if (soap_->getOpacity() == 255) ToolRack::sendHome(soap_, toolHome_);
-        loop_.stop();
+        loopSound_.stop();
         break;
     case kShower:
         if (pig_->getTag() != 0) Idel();
-        loop_.stop();
+        loopSound_.stop();
         showerWater_->setVisible(false);
         ToolRack::sendHome(shower_, toolHome_);
         break;
@@ -310,11 +303,6 @@ void Pig_View::onTouchEnded(Touch* touch) {
     activeTool_ = kNone;
     for (int i = 1; i <= 2; ++i)
         if (bee(i)->getBoundingBox().containsPoint(touchPoint_)) swat(i);
-}
-
-void Pig_View::onExit() {
-    ActivityFrame::onExit();
-    loop_.stop();
 }
 
 // ---- the bees
@@ -347,7 +335,7 @@ void Pig_View::Fly(int i) {
     b->clearTracks();
     b->setAnimation(0, "Idel", false);
     b->addAnimation(0, "Tap", true);
-    if (shower_->getOpacity() == 254) {
+    if (ToolRack::isFinished(shower_)) {
         b->stopAllActions();
         b->setVisible(false);
         b->setPosition(-500, -500);

@@ -17,8 +17,6 @@ public:
     bool onTouchBegan(yard::Touch* touch) override;
     void onTouchMoved(yard::Touch* touch) override;
     void onTouchEnded(yard::Touch* touch) override;
-    // Leaving while a tool works also ends its looping sound.
-    void onExit() override;
 
     // The pig idles: its tracks cleared, tag 0, 500 entries on track 1.
     void Idel();
@@ -44,7 +42,7 @@ public:
     int stageTool() const { return stageTool_; }
     int counter() const { return counter_; }
     yard::Vec2 toolHome() const { return toolHome_; }
-    unsigned loopSoundId() const { return loop_.id(); }
+    unsigned loopSoundId() const { return loopSound_.id(); }
 
 private:
     void addBees();
@@ -77,7 +75,6 @@ private:
 
     ToolRack tools_;  // 1 brush, 2 soap, 3 shower
     ProbeSet bubbles_, mud_, dirt_;
-    LoopSound loop_;
     int activeTool_ = kNone;
     int stageTool_ = kNone;
     int counter_ = 0;  // patches cleaned (from 1), bubbles soaped, bubbles rinsed

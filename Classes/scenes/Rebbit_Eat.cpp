@@ -7,6 +7,7 @@
 #include "action/Action.h"
 #include "audio/Audio.h"
 #include "base/Random.h"
+#include "kit/Marks.h"
 #include "kit/ThrowArc.h"
 #include "kit/mHelper.h"
 #include "scene/Sprite.h"
@@ -92,7 +93,7 @@ void Rebbit_Eat::Rebbit_set() {
     rabbitX_ = x;
     // Not live while the rabbit goes down; from 0.3 s on it rises with the rabbit and
     // stays at its mouth.
-    mouthZone_->setOpacity(254);
+    mouthZone_->setOpacity(mark::kBusy);
     mouthZone_->runAction(
         Sequence::create(DelayTime::create(0.3f), FadeTo::create(0, 255), MoveTo::create(0.67f, {x - 5, 505})));
 }
@@ -105,7 +106,7 @@ void Rebbit_Eat::Rabbit_jump() {
 }
 
 void Rebbit_Eat::Idel() {
-    eatSound_.stop();
+    loopSound_.stop();
     queueIdle(rabbit_, 5000, 0, 3);
 }
 
@@ -155,8 +156,8 @@ void Rebbit_Eat::Blast() {
     rabbit_->clearTracks();
     // A catch before the last meal's idle came would otherwise lose that loop's id
     // and leave it munching for good.
-    eatSound_.stop();
-    eatSound_.start("eat1.mp3");
+    loopSound_.stop();
+    loopSound_.start("eat1.mp3");
     rabbit_->addAnimation(0, "Eat", false);
 
     unschedule("Blast");
@@ -189,11 +190,4 @@ void Rebbit_Eat::SetCarrots() {
     carrot_->setLocalZOrder(7);
     carrot_->setVisible(true);
     carrot_->runAction(MoveTo::create(0.2f, {W / 2, 200}));
-}
-
-void Rebbit_Eat::onExit() {
-    ActivityFrame::onExit();
-    // Only the rabbit's idle stops the loop otherwise, and that never comes once the
-    // scene has gone.
-    eatSound_.stop();
 }

@@ -4,7 +4,6 @@
 // caught and eaten. Ten carrots fill the bar and end with the celebration.
 #pragma once
 #include "kit/ActivityFrame.h"
-#include "kit/ToolStage.h"
 
 namespace yard {
 class Label;
@@ -18,8 +17,6 @@ public:
     bool onTouchBegan(yard::Touch* touch) override;
     void onTouchMoved(yard::Touch* touch) override;
     void onTouchEnded(yard::Touch* touch) override;
-    // Leaving mid-meal (Back) also ends the looping munching.
-    void onExit() override;
 
     // A carrot comes into play: it slides to the middle of the ground.
     void SetCarrots();
@@ -62,7 +59,6 @@ private:
     int eaten_ = 0;
     unsigned char held_ = 0;
     yard::Sprite* sky_ = nullptr;
-    LoopSound eatSound_;  // the munching "eat1.mp3"
     float rabbitX_ = 0;
     yard::ProgressBar* progressBar_ = nullptr;
 };

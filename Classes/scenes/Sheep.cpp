@@ -5,10 +5,10 @@
 #include "Globals.h"
 #include "SceneRegistry.h"
 #include "action/Action.h"
-#include "audio/Audio.h"
 #include "base/Log.h"
 #include "base/Random.h"
 #include "event/Events.h"
+#include "kit/Marks.h"
 #include "kit/SoundAction.h"
 #include "kit/mHelper.h"
 #include "particle/ParticleSystem.h"
@@ -130,11 +130,7 @@ bool Sheep::init() {
     for (int k = 1; k <= 3; ++k) {
         const Vec2 front = fronts_[k]->getPosition();
         dropX_[k] = front.x - 30;
-        rings_[k] = ParticleSystem::create("Ring_Hint.plist");
-        rings_[k]->setScale(0.5f);
-        rings_[k]->setVisible(false);
-        rings_[k]->setPosition(front.x, front.y + fronts_[k]->getContentSize().height / 2 - 20);
-        addChild(rings_[k], 8);
+        rings_[k] = addRingHint({front.x, front.y + fronts_[k]->getContentSize().height / 2 - 20}, 0.5f, 8);
     }
 
     const Vec2 wool = woolPicture_->getPosition();
@@ -194,7 +190,7 @@ bool Sheep::onTouchBegan(Touch* touch) {
     updateTouchPoint(touch);
     if (isGateOpening()) return false;
 
-    if (background_->getOpacity() == 254) {
+    if (mark::is(background_, mark::kUsed)) {
         for (int t = PartCount; t >= 101; --t) {
             Sprite* loose = tuft(t);
             if (!loose || loose->getOpacity() != 255 || !loose->getBoundingBox().containsPoint(touchPoint_)) continue;
@@ -236,7 +232,7 @@ void Sheep::onTouchMoved(Touch* touch) {
 void Sheep::onTouchEnded(Touch* touch) {
     updateTouchPoint(touch);
     if (trimmerHeld_ == 9) {
-        stopTrimmerSound();
+        loopSound_.stop();
         trimmerHeld_ = 0;
         trimmer_->setPosition(900, 357.05f);
         return;
@@ -251,12 +247,6 @@ void Sheep::onTouchEnded(Touch* touch) {
         return;
     }
     if (isNextButtonHit()) pressNextButton([this] { GoNext(); }, {.keepPulse = true});
-}
-
-void Sheep::onExit() {
-    ActivityFrame::onExit();
-    // Nothing else stops the loop once the scene has gone.
-    stopTrimmerSound();
 }
 
 // ---- collecting
@@ -276,7 +266,7 @@ void Sheep::dropTuft(int k) {
     Sprite* held = tuft(heldTuft_);
     Sprite* sack = sacks_[k];
     playEffect("tap.mp3");
-    held->setOpacity(254);
+    held->setOpacity(mark::kUsed);
     held->setLocalZOrder(k == 3 ? 7 : 2);  // between the sack and its front
     held->setPosition(dropX_[k], rings_[k]->getPositionY());
     held->setRotation(-30);
@@ -304,9 +294,9 @@ void Sheep::moveTrimmer(Touch* touch) {
 
     if (brush_->getBoundingBox().intersectsRect(woolPicture_->getBoundingBox())) {
         stopHand();
-        if (!trimmerSound_) trimmerSound_ = playEffect(kTrimmerSound, true);
+        loopSound_.start(kTrimmerSound);
     } else {
-        stopTrimmerSound();
+        loopSound_.stop();
     }
 
     // Every unit of the finger's way since the last event leaves a stamp, so a fast
@@ -344,7 +334,7 @@ void Sheep::sheepFinished() {
     trimmerHeld_ = 0;
     trimmer_->setPosition(kParked);
     trimmer_->setOpacity(150);
-    stopTrimmerSound();
+    loopSound_.stop();
     woolLayer_->clear(Color4B(0, 0, 0, 0));
 
     ParticleSystem* sparkle = ParticleSystem::create("Clean.plist");
@@ -393,12 +383,7 @@ void Sheep::sheepFinished() {
         sacks_[k]->runAction(Sequence::create(DelayTime::create(3.66f), Show::create()));
         fronts_[k]->runAction(Sequence::create(DelayTime::create(3.66f), Show::create()));
     }
-    background_->runAction(Sequence::create(DelayTime::create(3.66f), FadeTo::create(0, 254)));
-}
-
-void Sheep::stopTrimmerSound() {
-    if (trimmerSound_) AudioEngine::shared().stopEffect(trimmerSound_);
-    trimmerSound_ = 0;
+    background_->runAction(Sequence::create(DelayTime::create(3.66f), FadeTo::create(0, mark::kUsed)));
 }
 
 void Sheep::GoNext() { changeScene("Sheep_Load"); }

@@ -18,8 +18,6 @@ public:
     bool onTouchBegan(yard::Touch* touch) override;
     void onTouchMoved(yard::Touch* touch) override;
     void onTouchEnded(yard::Touch* touch) override;
-    // Leaving mid-stroke (Back) also ends the looping trimmer.
-    void onExit() override;
 
     // The sheep standing in the pen idles.
     void Idel();
@@ -30,7 +28,7 @@ public:
     void GoNext();
 
     // ---- state, for tools and tests (markers 1..50, sacks 1..3)
-    yard::Sprite* background() const { return background_; }  // tag 1: second sheep in; opacity 254: collecting
+    yard::Sprite* background() const { return background_; }  // tag 1: second sheep in; mark::kUsed: shorn, collecting
     yard::SkeletonNode* sheep(int n) const { return n == 1 ? sheep1_ : n == 2 ? sheep2_ : nullptr; }
     yard::Sprite* woolPicture() const { return woolPicture_; }
     yard::RenderTexture* woolLayer() const { return woolLayer_; }
@@ -47,7 +45,7 @@ public:
     int sheepDone() const { return sheepDone_; }
     int heldTuft() const { return heldTuft_; }
     bool trimmerHeld() const { return trimmerHeld_ == 9; }
-    unsigned trimmerSound() const { return trimmerSound_; }
+    unsigned trimmerSound() const { return loopSound_.id(); }
 
 private:
     yard::SkeletonNode* addSheep();
@@ -56,13 +54,11 @@ private:
     void moveTrimmer(yard::Touch* touch);
     void cutMarkers();
     void sheepFinished();
-    void stopTrimmerSound();
     float meanWindowScale() const;
 
     yard::Sprite* sky_ = nullptr;
     yard::Sprite* background_ = nullptr;
     int Hair_put = 0;
-    unsigned trimmerSound_ = 0;
     yard::Sprite* woolPicture_ = nullptr;  // hidden: drawn into the wool layer; its box is the shearing area
     yard::Sprite* trimmer_ = nullptr;
     yard::Sprite* brush_ = nullptr;  // behind the background: the trimmer's cutting area

@@ -1,5 +1,6 @@
-// Pictures carried inside particle files: base64 text of a gzip- or zlib-packed
-// PNG. Each step refuses bad input with nullopt instead of guessing.
+// Pictures carried inside particle files (`textureImageData`): base64 text of a
+// gzip- or zlib-packed PNG. Each step refuses bad input with nullopt instead of
+// guessing; unpacking stops at kEmbeddedPictureLimit (16 MB).
 #pragma once
 #include <cstddef>
 #include <optional>

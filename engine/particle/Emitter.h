@@ -1,6 +1,16 @@
 // The particle simulation without the scene graph: the settings of a particle file
 // and the emitter that births, moves and ages particles by the dt it is handed.
-// Variances draw from Random::shared(), so a seeded run repeats.
+// Variances draw from Random::shared(), so a seeded run repeats frame for frame.
+//
+// Emission: each frame emits rate × dt particles (fractions carry over to the next
+// frame), and only for the part of the frame inside the duration, so a 0.5 s
+// effect at 20/s emits exactly 10. When the system is full the births it owes are
+// dropped, not saved up for a burst later.
+// Motion, gravity mode: velocity += (radial + tangential + gravity) × dt, position
+// += velocity × dt. Radius mode: the angle turns at its degrees per second and the
+// radius moves linearly from maxRadius to minRadius; position = (−cos, −sin) ×
+// radius. `sourcePositionx/y` of the file is read but not used: the game places
+// the node.
 #pragma once
 #include <string>
 #include <vector>
@@ -52,8 +62,11 @@ struct ParticleConfig {
 constexpr int kMaxParticlesPerSystem = 10000;
 
 // Reads the settings from a parsed particle file; missing keys keep the defaults
-// above (emissionRate: maxParticles ÷ particleLifespan). Out-of-range counts are
-// clamped; `note` gets a line when something was clamped.
+// above (numbers and variances 0, duration −1, colours opaque white,
+// finishParticleSize −1, blend one / one − src alpha, emissionRate: maxParticles ÷
+// particleLifespan). Out-of-range counts are clamped (maxParticles to
+// kMaxParticlesPerSystem); `note` gets a line when something was clamped, which
+// the node logs as a warning.
 ParticleConfig readParticleConfig(const PlistDict& dict, std::string* note = nullptr);
 
 struct Particle {

@@ -1,8 +1,31 @@
 // A particle effect as a node: loads a particle file (plist), runs its emitter
 // every frame and draws the particles as tinted, spinning squares of its picture.
-// A finite effect stops emitting at the end of its duration and stays in the tree.
-// Bounding box: the box particles are born in (see ParticleConfig::emissionHalfExtent),
-// centred on the node's position, through its scale and rotation.
+//
+// Time: the scheduler updates it each frame while it is in a running scene, hidden
+// or not; pausing the node freezes it. A finite effect stops emitting at the end
+// of its duration, lets its particles play out and stays in the tree;
+// resetSystem() starts it again.
+// Picture: `textureFileName`, resolved beside the plist (FileUtils::resolveRelative),
+// else the embedded `textureImageData`. A name that is merely absent while
+// embedded data is there is normal and not reported; a name that is refused
+// (absolute, `..`, or leading out of the asset folders) gets a warning and falls
+// back to the embedded picture. Embedded pictures are decoded once while any
+// effect uses them.
+// Drawing: each particle a square of its size, turned clockwise by its spin,
+// tinted by its colour × the node's colour, with the file's blend factors;
+// `yCoordFlipped` −1 draws the picture upside down.
+// Position types (PositionType): grouped particles live in the node's space and
+// move with it; free ones keep the window position they were born at; relative
+// ones keep their place in the parent's space (they follow the parent, not the
+// node).
+// Bounding box: the content size is the box particles are born in, grown by one
+// start size: gravity mode 2 × sourcePositionVariance + startParticleSize on each
+// axis; radius mode a square of 2 × the larger of (maxRadius + variance,
+// minRadius + variance) + startParticleSize. The anchor is the centre, so
+// getBoundingBox() is that box centred on the node's position, through its scale
+// and rotation, in the parent's space. It does not change while particles fly, so
+// a drop test against a ring hint is stable from frame to frame; a hidden node
+// keeps its box (callers test visibility).
 #pragma once
 #include <memory>
 #include <string>
@@ -16,8 +39,9 @@ class Texture;
 
 class ParticleSystem : public Node {
 public:
-    // A missing or malformed file, or one whose picture cannot be found, gives an
-    // empty system (nothing emitted, size 0) and one warning naming the file.
+    // A missing, unreadable or malformed file, or one whose picture cannot be found
+    // or decoded, gives an empty system (nothing emitted, size 0) and one warning
+    // naming the file.
     static ParticleSystem* create(const std::string& plistFile) { return makeObject<ParticleSystem>(plistFile); }
     static ParticleSystem* createWithConfig(const ParticleConfig& config, std::shared_ptr<Texture> texture) {
         return makeObject<ParticleSystem>(config, std::move(texture));

@@ -1,5 +1,8 @@
 // A small reader for XML property lists as particle files use them: the root
-// <dict> with scalar values. Nested dicts and arrays are skipped, not kept.
+// <dict> with scalar values (<real>, <integer>, <string>, <true/>, <false/>; also
+// <date> and <data> as text), entities and CDATA decoded. Nested dicts and arrays
+// are skipped, not kept. Malformed XML, a root that is not a dict, a number
+// element without a finite number, and nesting deeper than 64 levels are refused.
 #pragma once
 #include <map>
 #include <optional>

@@ -1,6 +1,7 @@
-// TrueType fonts through FreeType: each font file is opened once per process, and
-// each font and pixel size keeps its own cache of rendered glyphs. Text is laid
-// out line by line, each line centred, into a white coverage picture.
+// TrueType fonts through FreeType: each font file is read once per process and
+// opened from memory, and each font and pixel size keeps its own cache of rendered
+// glyphs. Text is laid out line by line, each line centred (kerned when the font
+// has a kern table), into a white coverage picture.
 #pragma once
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,7 @@
 // A line (or lines) of text in a TrueType font, drawn in the node's colour and
-// centred on its position by default. The text is drawn into a picture once and
-// again only when the text changes.
+// opacity and centred on its position (anchor at the centre; the content size is
+// the text's picture). The text is drawn into a picture once and again only when
+// setString gets a different text. Sizes are clamped to 1..512 pixels.
 #pragma once
 #include <memory>
 #include <string>

@@ -1,9 +1,15 @@
 // Image buttons and the menu that holds them. An item has a normal and a selected
-// picture, a tag and a tap callback. The menu claims a touch that begins on an
-// enabled, visible item (the top one where items overlap), shows that item's
-// selected picture while the finger is on it, and calls it back when the touch
-// ends on it. Like a layer, the menu's origin sits at the window centre, so item
-// positions are offsets from the centre. Its opacity carries to its items.
+// picture, a tag and a tap callback. The menu is a layer placed at the window
+// centre (position = design size ÷ 2, anchor ignored), so item positions are
+// offsets from the centre; its opacity carries to its items.
+// Touches: in onEnter the menu registers a swallowing one-by-one touch listener on
+// itself, so its place in the scene graph sets its priority; onExit removes it. A
+// touch is claimed only when it begins on an enabled, visible item of an enabled
+// menu whose ancestors are all visible (the item drawn last wins where items
+// overlap). The item shows its selected picture while the finger is over it and
+// is called back when the touch ends over it; leaving the item and coming back
+// selects it again; ending elsewhere, a cancelled touch, or the item being
+// disabled or hidden meanwhile calls nothing.
 #pragma once
 #include <functional>
 #include <memory>

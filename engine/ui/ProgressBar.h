@@ -1,8 +1,9 @@
-// A bar progress node: shows the part of a picture that a percentage reveals. The
-// midpoint is where the bar grows from, the change rate which axes it grows along:
-// midpoint (0.5, 0) with rate (0, 1) fills upwards, (0, 0.5) with (1, 0) from the
-// left, (1, 0.5) with (1, 0) from the right. ProgressTo actions drive it, so
-// pausing the node pauses its fill.
+// A bar progress node: shows the part of a picture that a percentage (0..100,
+// clamped; NaN reads as 0) reveals. Along an axis with change rate 1 the shown
+// length is the percentage, along one with rate 0 it stays whole; the midpoint is
+// the point that never moves: midpoint (0.5, 0) with rate (0, 1) fills upwards,
+// (0, 0.5) with (1, 0) from the left, (1, 0.5) with (1, 0) from the right.
+// ProgressTo actions drive it (ProgressTarget), so pausing the node pauses its fill.
 #pragma once
 #include <memory>
 #include <string>

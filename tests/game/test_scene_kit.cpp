@@ -1,10 +1,13 @@
 // The scene kit: skeletal animations through mHelper's per-file cache and its slot
-// helpers, the host request wrappers, and SoundAction run out, cut short, stopped
-// early and torn down with its scene.
+// helpers, the host request wrappers, SoundAction run out, cut short, stopped
+// early and torn down with its scene, and the frame's one looping sound, which no
+// way of leaving a scene leaves playing.
 #include <gtest/gtest.h>
 
 #include "action/Action.h"
+#include "event/Events.h"
 #include "game_test_support.h"
+#include "kit/ActivityFrame.h"
 #include "kit/SoundAction.h"
 #include "kit/mHelper.h"
 #include "render/Image.h"
@@ -259,6 +262,100 @@ TEST_F(Sounds, CopiesKeepFileAndDurationAndStartUnplayed) {
         EXPECT_FLOAT_EQ(copy->getDuration(), 2.0f);
         EXPECT_EQ(copy->getID(), 0u);
     }
+}
+
+// ---- the frame's looping sound
+
+// A bare activity whose looping sound the test drives.
+class Kit_Loop : public ActivityScene<Kit_Loop> {
+public:
+    bool init() override {
+        if (!ActivityFrame::init()) return false;
+        addListenersAndLayout();
+        return true;
+    }
+    LoopSound& loop() { return loopSound_; }
+};
+
+class FrameLoop : public GameWorld {
+protected:
+    void SetUp() override {
+        GameWorld::SetUp();
+        yard::Scene* scene = Kit_Loop::createScene();
+        ASSERT_NE(scene, nullptr);
+        activity = static_cast<Kit_Loop*>(scene->getChildren().at(0));
+        yard::Director::shared().runWithScene(scene);
+        frames(1);
+    }
+    std::vector<std::string> loopsPlaying() const {
+        std::vector<std::string> files;
+        for (const auto& e : audio->playing())
+            if (e.loop) files.push_back(e.file);
+        return files;
+    }
+    Kit_Loop* activity = nullptr;
+};
+
+TEST_F(FrameLoop, OneHandleStartsOnceRestartsAfreshAndStopsOnce) {
+    LoopSound& loop = activity->loop();
+    EXPECT_TRUE(loop.keepWhile(true, "soap_mask.mp3")) << "true just when it starts";
+    EXPECT_FALSE(loop.keepWhile(true, "soap_mask.mp3"));
+    loop.start("eat1.mp3");  // one is held: nothing
+    EXPECT_EQ(loopsPlaying(), std::vector<std::string>{"soap_mask.mp3"});
+    const unsigned first = loop.id();
+
+    // A new walk or meal while the last one still sounds: the old loop must not be
+    // left playing without a handle.
+    loop.restart("Boy_Walk.mp3");
+    EXPECT_NE(loop.id(), first);
+    EXPECT_EQ(loopsPlaying(), std::vector<std::string>{"Boy_Walk.mp3"});
+    EXPECT_EQ(activity->sceneLoop().id(), loop.id());
+
+    EXPECT_FALSE(loop.keepWhile(false, "Boy_Walk.mp3"));
+    loop.stop();
+    EXPECT_FALSE(loop.playing());
+    EXPECT_TRUE(loopsPlaying().empty());
+    EXPECT_EQ(calls("stop").size(), 2u) << "a stop with nothing held asks the engine nothing";
+}
+
+// The ways a scene leaves the stage.
+enum class Leaving { Back, NextScene, BackFromACloseUp };
+
+class FrameLoopLeaving : public FrameLoop, public ::testing::WithParamInterface<Leaving> {};
+
+TEST_P(FrameLoopLeaving, NoWayOfLeavingLeavesTheLoopPlaying) {
+    activity->loop().start("Tarvesk_hair trimmer.mp3");
+    yard::Director& director = yard::Director::shared();
+    switch (GetParam()) {
+    case Leaving::Back: activity->onKeyReleased(yard::kKeyBack); break;
+    case Leaving::NextScene: director.replaceScene(yard::Scene::create()); break;
+    case Leaving::BackFromACloseUp:
+        // A close-up pushed over the activity only pauses it, and the loop goes on;
+        // Back from the close-up takes the activity below with it.
+        director.pushScene(yard::Scene::create());
+        frames(2);
+        EXPECT_EQ(loopsPlaying().size(), 1u);
+        director.popToSceneAndReplace(yard::Scene::create());
+        break;
+    }
+    frames(2);
+    EXPECT_TRUE(loopsPlaying().empty());
+    EXPECT_EQ(calls("stop").size(), 1u);
+}
+
+std::string nameOf(const ::testing::TestParamInfo<Leaving>& info) {
+    static const char* const names[] = {"Back", "NextScene", "BackFromACloseUp"};
+    return names[int(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, FrameLoopLeaving,
+                         ::testing::Values(Leaving::Back, Leaving::NextScene, Leaving::BackFromACloseUp), nameOf);
+
+TEST(FrameNames, NumberedFillsOneNumberAndNeverOverruns) {
+    EXPECT_EQ(ActivityFrame::numbered("Bubble_%d", 3), "Bubble_3");
+    EXPECT_EQ(ActivityFrame::numbered("mudsplash%d.png", 12), "mudsplash12.png");
+    const std::string longPattern = std::string(80, 'x') + "%d";
+    EXPECT_EQ(ActivityFrame::numbered(longPattern.c_str(), 1), std::string(63, 'x'));
 }
 
 }  // namespace
