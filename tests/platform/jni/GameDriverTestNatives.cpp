@@ -18,6 +18,16 @@ std::string gLog;
 
 extern "C" {
 
+JNIEXPORT jboolean JNICALL Java_org_farmyard_app_FarmNative_frame(JNIEnv*, jclass, jdouble dt);
+
+// Many frames inside one native call: a local reference kept per frame (a file name,
+// a read buffer, a sound's name) would pile up here, and the VM's JNI checks say so.
+JNIEXPORT jint JNICALL Java_org_farmyard_app_GameDriverTest_framesInOneCall(JNIEnv* env, jclass cls, jint n) {
+    jint drawn = 0;
+    for (jint i = 0; i < n; ++i) drawn += Java_org_farmyard_app_FarmNative_frame(env, cls, 1.0 / 60) ? 1 : 0;
+    return drawn;
+}
+
 JNIEXPORT void JNICALL Java_org_farmyard_app_GameDriverTest_captureLog(JNIEnv*, jclass) {
     yard::setLogSink([](yard::LogLevel, const std::string& line) {
         std::lock_guard lock(gLogMutex);

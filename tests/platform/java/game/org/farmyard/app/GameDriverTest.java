@@ -238,6 +238,17 @@ public final class GameDriverTest {
             tap(502, 346);
         }
         check(stepped >= 10_000, stepped + " frames stepped without a JNI warning");
+
+        // Back to the menu and play again, its scene changes and reads inside one native call.
+        waitForScene("LevelScreen", 240, null);
+        seconds(1);
+        driver.backPressed();
+        int drawnInOne = framesInOneCall(120);
+        driver.touch(FarmDriver.ACTION_DOWN, 0, px(502), py(346));
+        driver.touch(FarmDriver.ACTION_UP, 0, px(502), py(346));
+        drawnInOne += framesInOneCall(300);
+        check(drawnInOne > 0 && "LevelScreen".equals(driver.runningScene()) && reader.openHandles() == 0,
+              "two scene changes in one native call (" + drawnInOne + " of 420 frames redrawn)");
         check(!reader.wrongThread, "the reader is called on the game's thread only");
 
         // The end.
@@ -294,4 +305,5 @@ public final class GameDriverTest {
     private static native void captureLog();
     private static native void releaseLog();
     private static native String takeLog();
+    private static native int framesInOneCall(int frames);
 }
