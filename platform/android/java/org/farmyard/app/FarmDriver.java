@@ -16,7 +16,7 @@ public final class FarmDriver {
     private final AssetReader assets;
     private final SoundHost sound;
     private final String writableDir;
-    private boolean created = false, paused = false;
+    private boolean paused = false;
     private long lastFrameNanos = -1;  // -1: the next frame is a first one
 
     /**
@@ -32,9 +32,8 @@ public final class FarmDriver {
 
     /** The activity starts (or its surface is first created): the window in pixels and its density. */
     public boolean create(int widthPx, int heightPx, float density) {
-        created = FarmNative.create(widthPx, heightPx, density, writableDir, assets, sound) || created;
         lastFrameNanos = -1;
-        return created;
+        return FarmNative.create(widthPx, heightPx, density, writableDir, assets, sound);
     }
 
     /** The surface has a (new) size; the first one launches the game. */
@@ -91,9 +90,7 @@ public final class FarmDriver {
 
     /** onDestroy: the game ends; create may start a new one. */
     public boolean destroy() {
-        final boolean ok = FarmNative.destroy();
-        if (ok) created = false;
-        return ok;
+        return FarmNative.destroy();
     }
 
     /** The running scene's class name, or null (for the activity's log). */
