@@ -1,12 +1,11 @@
-// One run of the game in this process: points the engine at the folders, seeds the
-// random source, installs the audio and host backends, sets the window size and
-// launches GameApp. The destructor takes it all down in a safe order (scenes first,
-// while their sounds can still be stopped; then the backends).
+// One run of the game for the desktop player and the headless runner: the options
+// turned into the launch settings of GameSession (folders, store, seed, backends,
+// window size, first scene), which does the rest.
 #pragma once
 #include <cstdint>
 #include <memory>
 
-#include "GameApp.h"
+#include "GameSession.h"
 #include "Options.h"
 
 namespace yard {
@@ -17,17 +16,15 @@ class HostBridge;
 class Session {
 public:
     Session(const Options& options, std::unique_ptr<yard::AudioEngine> audio, std::unique_ptr<yard::HostBridge> host);
-    ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
-    void launch();
-    GameApp& app() { return app_; }
-    uint64_t seed() const { return seed_; }
+    void launch() { game_.launch(); }
+    GameApp& app() { return game_.app(); }
+    uint64_t seed() const { return game_.seed(); }
 
 private:
-    GameApp app_;
-    uint64_t seed_ = 0;
+    GameSession game_;
 };
 
 // The folder of the pack built with the game.

@@ -51,31 +51,36 @@ def table_after(lines, heading):
     return rows[1:]  # without the header row
 
 
+def names_in(cell):
+    """The backticked names of a cell, leaving out those inside (a remark)."""
+    return TICKS.findall(re.sub(r"\([^()]*\)", "", cell))
+
+
 def read_rules():
     with open(DOC, encoding="utf-8") as f:
         lines = f.readlines()
+    # A module is a row: the folders and files of its first column share its rule.
     modules = {}
     for cells in table_after(lines, "Modules and what each may include"):
-        names = TICKS.findall(cells[0])
-        allowed = TICKS.findall(cells[-1])
-        for name in names:
-            modules[name.rstrip("/")] = allowed
+        names = tuple(n.rstrip("/") for n in names_in(cells[0]))
+        if names:
+            modules[names] = names_in(cells[-1])
     system = {}
     for cells in table_after(lines, "System headers"):
-        for header in TICKS.findall(cells[0]):
-            system[header] = TICKS.findall(cells[-1])
+        for header in names_in(cells[0]):
+            system[header] = names_in(cells[-1])
     if not modules:
         sys.exit("check_includes: no module table found in docs/ARCHITECTURE.md")
     return modules, system
 
 
 def module_of(path, modules):
-    """The most specific module naming the path or a folder above it, or None."""
-    best = None
-    for name in modules:
-        if path == name or path.startswith(name + "/"):
-            if best is None or len(name) > len(best):
-                best = name
+    """The module (row) whose most specific name is the path or a folder above it."""
+    best, best_len = None, -1
+    for names in modules:
+        for name in names:
+            if (path == name or path.startswith(name + "/")) and len(name) > best_len:
+                best, best_len = names, len(name)
     return best
 
 
@@ -83,10 +88,11 @@ def allows(allowed, own, target):
     if target == own:
         return True
     for a in allowed:
-        if a == "*" or a == target:
-            return True
-        if a.endswith("/*") and target.startswith(a[:-1]):
-            return True
+        for name in target:
+            if a == "*" or a == name:
+                return True
+            if a.endswith("/*") and name.startswith(a[:-1]):
+                return True
     return False
 
 
@@ -137,7 +143,7 @@ def main():
                     problems.append('%s: "%s" is in no module of the table' % (where, name))
                 elif not allows(modules[own], own, target):
                     problems.append('%s: %s may not include %s ("%s"); it may include %s' %
-                                    (where, own, target, name, ", ".join(modules[own]) or "nothing"))
+                                    (where, own[0], target[0], name, ", ".join(modules[own]) or "nothing"))
     for p in problems:
         print(p)
     if problems:

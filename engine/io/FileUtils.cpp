@@ -202,6 +202,10 @@ std::string FileUtils::resolveRelative(const std::string& containingFile, const 
     if (!assetRoot_.empty()) roots.push_back(canonical(assetRoot_));
 
     for (const std::string& candidate : candidates) {
+        if (const std::string name = sourcedName(candidate); !name.empty()) {
+            if (assetSource_->exists(name)) return candidate;
+            continue;
+        }
         // The real path is compared, so a link that leads out of the roots is refused too.
         const std::string real = canonical(candidate);
         if (real.empty()) continue;
@@ -211,13 +215,21 @@ std::string FileUtils::resolveRelative(const std::string& containingFile, const 
     return "";
 }
 
+std::string FileUtils::sourcedName(const std::string& path) const {
+    if (!assetSource_ || assetRoot_.empty() || !liesInside(path, assetRoot_) || path == assetRoot_) return "";
+    std::string name = path.substr(assetRoot_ == "/" ? 1 : assetRoot_.size() + 1);
+    return isSafeRelativeName(name) ? tidyRelative(name) : "";
+}
+
 bool FileUtils::exists(const std::string& path) const {
+    if (const std::string name = sourcedName(path); !name.empty()) return assetSource_->exists(name);
     struct stat st;
     return !path.empty() && ::stat(path.c_str(), &st) == 0;
 }
 
 std::optional<std::string> FileUtils::readFile(const std::string& path) const {
     if (readObserver_) readObserver_(path);
+    if (const std::string name = sourcedName(path); !name.empty()) return assetSource_->read(name);
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         logDebug("cannot open %s: %s", path.c_str(), std::strerror(errno));

@@ -3,11 +3,21 @@
 // inside asset files are resolved inside the asset folders only.
 #pragma once
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace yard {
+
+// Where the asset pack's files come from when they are not a folder (a phone's
+// packaged assets). Names are relative to the pack ("cow/cow.json").
+class FileSource {
+public:
+    virtual ~FileSource() = default;
+    virtual bool exists(const std::string& name) = 0;
+    virtual std::optional<std::string> read(const std::string& name) = 0;
+};
 
 class FileUtils {
 public:
@@ -16,6 +26,12 @@ public:
     // The asset pack folder (searched after the search path entries).
     void setAssetRoot(const std::string& dir);
     const std::string& assetRoot() const { return assetRoot_; }
+
+    // Serves the pack from `source` instead of the folder: the asset root becomes a
+    // name only, and exists/readFile/resolveRelative ask the source for every path
+    // under it. Null (the default) reads the folder again.
+    void setAssetSource(std::shared_ptr<FileSource> source) { assetSource_ = std::move(source); }
+    const std::shared_ptr<FileSource>& assetSource() const { return assetSource_; }
 
     // Search path entries, searched in order before the asset pack.
     void setSearchPaths(std::vector<std::string> dirs);
@@ -62,6 +78,9 @@ private:
     std::vector<std::string> searchPaths_;
     std::string writableDir_;
     bool writableChecked_ = false;  // creation tried since the directory was set
+    std::shared_ptr<FileSource> assetSource_;
+    // The pack-relative name of `path` when the source serves it, else empty.
+    std::string sourcedName(const std::string& path) const;
     static inline ReadObserver readObserver_;
 };
 

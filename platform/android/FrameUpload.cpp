@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/Log.h"
+#include "platform/android/FrameUpload.h"
 #include "render/Damage.h"
 #include "render/Renderer.h"
 #include "scene/Director.h"
@@ -28,8 +29,17 @@ struct LastPicture {
     int width = 0, height = 0;
 };
 LastPicture gLast;
+std::vector<yard::PixelRect> gKept;  // taken out of the director by the frame call
 
 }  // namespace
+
+void yard::jni::keepFrameDamage(std::vector<PixelRect> rects) {
+    gKept.insert(gKept.end(), rects.begin(), rects.end());
+    // Nobody uploading (a renderer of its own) must not let this grow frame by frame.
+    if (gKept.size() > 64) gKept = {damageBounds(gKept)};
+}
+
+void yard::jni::dropFrameDamage() { gKept.clear(); }
 
 extern "C" JNIEXPORT jintArray JNICALL Java_org_farmyard_app_FarmActivity_uploadFrame(JNIEnv* env, jclass,
                                                                                       jobject picture, jint stride) {
@@ -45,6 +55,8 @@ extern "C" JNIEXPORT jintArray JNICALL Java_org_farmyard_app_FarmActivity_upload
         return nullptr;
     }
     std::vector<yard::PixelRect> damage = director->takeFrameDamage();
+    damage.insert(damage.end(), gKept.begin(), gKept.end());
+    gKept.clear();
     const bool fresh = bytes != gLast.bytes || capacity != gLast.capacity || stride != gLast.stride ||
                        w != gLast.width || h != gLast.height;
     gLast = {bytes, capacity, stride, w, h};
