@@ -27,8 +27,8 @@ struct Target {
     Body body;
 };
 inline constexpr Target kTargets[] = {
-    {"json", json},         {"skeleton", skeleton}, {"atlas", atlas},   {"particle", particle},
-    {"png", png},           {"store", store},       {"script", script}, {"picture", picture},
+    {"json", json}, {"skeleton", skeleton}, {"atlas", atlas},   {"particle", particle},
+    {"png", png},   {"store", store},       {"script", script}, {"picture", picture},
 };
 
 }  // namespace farmfuzz
