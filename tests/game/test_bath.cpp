@@ -228,6 +228,7 @@ struct Pourer {
     const char* what;
     yard::Vec2 home;
 };
+void PrintTo(const Pourer& c, std::ostream* out) { *out << c.what; }
 const Pourer kPourers[] = {{"bowl 1", kBowl[1]}, {"bottle 2", kBottle[2]}};
 using BathPourers = Cases<Bath, Pourer>;
 
@@ -263,6 +264,7 @@ struct SpongeSpot {
     int bubble;  // a bubble the sponge covers there
     bool onBody;
 };
+void PrintTo(const SpongeSpot& c, std::ostream* out) { *out << c.what; }
 const SpongeSpot kSpongeSpots[] = {{"beside the boy", kBesideBoy, 5, false}, {"on his chest", kChest, 1, true}};
 using BathSponge = Cases<Bath, SpongeSpot>;
 

@@ -75,6 +75,7 @@ struct Layout {
     const char* name;
     yard::Size window;
 };
+void PrintTo(const Layout& c, std::ostream* out) { *out << c.name; }
 
 class BoyDirtPlaythrough : public BoyDirt, public ::testing::WithParamInterface<Layout> {};
 
@@ -247,6 +248,7 @@ struct OffPuddleTap {
     yard::Vec2 tap;
     float endY;
 };
+void PrintTo(const OffPuddleTap& c, std::ostream* out) { *out << c.what; }
 const OffPuddleTap kOffPuddleTaps[] = {{"at y 600", {530, 600}, 350},
                                        {"at y 391", {530, 391}, 350},
                                        {"at y 388", {530, 388}, 388},
@@ -311,6 +313,7 @@ struct Overlap {
     bool hideLower;
     int picked;
 };
+void PrintTo(const Overlap& c, std::ostream* out) { *out << c.what; }
 const Overlap kOverlaps[] = {
     {"5 onto 4", 5, 4, false, 4}, {"2 onto 7", 2, 7, false, 2}, {"7 onto 2 hidden", 7, 2, true, 7}};
 using BoyDirtOverlaps = Cases<BoyDirt, Overlap>;
@@ -337,6 +340,7 @@ struct PuddleKind {
     int kind;
     double hideAt, fillFrom;
 };
+void PrintTo(const PuddleKind& c, std::ostream* out) { *out << c.what; }
 const PuddleKind kPuddleKinds[] = {{"kind 1", 1, 0.39, 0.4}, {"kind 2", 2, 0.47, 0.57}};
 using BoyDirtPuddleKinds = Cases<BoyDirt, PuddleKind>;
 

@@ -119,6 +119,7 @@ struct Offer {
     const char* what;
     bool rightFood;
 };
+void PrintTo(const Offer& c, std::ostream* out) { *out << c.what; }
 const Offer kOffers[] = {{"wrong food asking cow", false}, {"right food other cow", true}};
 using CowOffers = Cases<Cow, Offer>;
 
@@ -186,6 +187,7 @@ struct LastDrag {
     const char* what;
     bool afterMeal;
 };
+void PrintTo(const LastDrag& c, std::ostream* out) { *out << c.what; }
 const LastDrag kLastDrags[] = {{"after a meal", true}, {"after a refusal", false}};
 using CowTrayTaps = Cases<Cow, LastDrag>;
 
@@ -303,6 +305,7 @@ struct Bell {
     const char* bell;
     double every;
 };
+void PrintTo(const Bell& c, std::ostream* out) { *out << c.what; }
 const Bell kBells[] = {{"Cow_Eatting", "Bell.mp3", 15}, {"Cow_Milk", "Cow_Bell.mp3", 18}};
 using CowBells = Cases<Cow, Bell>;
 

@@ -547,6 +547,7 @@ struct Window {
     const char* what;
     yard::Size size;
 };
+void PrintTo(const Window& c, std::ostream* out) { *out << c.what; }
 const Window kWindows[] = {{"1024x768", yard::Size(1024, 768)}, {"1280x720", yard::Size(1280, 720)}};
 using FarmPlaythrough = Cases<Farm, Window>;
 

@@ -463,6 +463,7 @@ TEST_F(Horse, TheCloseUpCountsEachProbeOncePerPhaseAndStampsAStillMoveOnce) {
 struct ToolAtWork {
     const char* what;  // the scene
 };
+void PrintTo(const ToolAtWork& c, std::ostream* out) { *out << c.what; }
 const ToolAtWork kToolsAtWork[] = {{"Horse_Clining"}, {"Horse_Zoom"}};
 using HorseToolsAtWork = Cases<Horse, ToolAtWork>;
 

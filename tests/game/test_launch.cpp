@@ -19,6 +19,7 @@ struct WindowCase {
     int32_t edge;
     float designW, designH;
 };
+void PrintTo(const WindowCase& c, std::ostream* out) { *out << c.name; }
 
 const WindowCase kWindows[] = {
     {"4:3", 1024, 768, false, 0, 1024, 768},

@@ -175,6 +175,7 @@ struct BuzzEnd {
     const char* what;
     std::string end;  // what ends the buzz once it runs
 };
+void PrintTo(const BuzzEnd& c, std::ostream* out) { *out << c.what; }
 std::vector<BuzzEnd> buzzEnds() {
     return {
         {"leaving the wool's box", moveTo(yard::Vec2(900, 600) - kCut)},
@@ -294,6 +295,7 @@ struct MarkersLeft {
     int left[2];  // markers out of reach
     int tufts;
 };
+void PrintTo(const MarkersLeft& c, std::ostream* out) { *out << c.what; }
 const MarkersLeft kMarkersLeft[] = {{"1 and 2 left", {1, 2}, 12},
                                     {"4 and 5 left", {4, 5}, 11},
                                     {"4 and 8 left", {4, 8}, 10},
