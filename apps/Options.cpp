@@ -167,7 +167,7 @@ void applyPlayerConfig(Options& options, const std::string& path) {
     for (int number = 1; std::getline(in, line); ++number) {
         const size_t hash = line.find('#');
         if (hash != std::string::npos) line.resize(hash);
-        auto trim = [](std::string t) {
+        auto trim = [](const std::string& t) {
             const size_t a = t.find_first_not_of(" \t\r"), b = t.find_last_not_of(" \t\r");
             return a == std::string::npos ? std::string() : t.substr(a, b - a + 1);
         };

@@ -65,8 +65,8 @@ struct Pointer {
 
 class Player {
 public:
-    Player(const Options& o, SdlVideo& video, Session& session, ScriptRecorder* recorder, Viewport::Shape shape)
-        : options_(o), video_(video), session_(session), recorder_(recorder), shape_(shape) {
+    Player(const Options&, SdlVideo& video, Session& session, ScriptRecorder* recorder, Viewport::Shape shape)
+        : video_(video), session_(session), recorder_(recorder), shape_(shape) {
         placeViewport();
     }
 
@@ -94,7 +94,6 @@ private:
     // The game's rectangle in the window, of the shape chosen at launch.
     void placeViewport();
 
-    const Options& options_;
     SdlVideo& video_;
     Session& session_;
     ScriptRecorder* recorder_;

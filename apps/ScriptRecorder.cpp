@@ -3,7 +3,7 @@
 #include "base/Log.h"
 #include "io/FileUtils.h"
 
-ScriptRecorder::ScriptRecorder(std::string path, std::string replay) : path_(std::move(path)) {
+ScriptRecorder::ScriptRecorder(std::string path, const std::string& replay) : path_(std::move(path)) {
     text_ = "# recorded by the farm desktop player; replay with:\n# " + replay + "\n";
 }
 

@@ -10,7 +10,7 @@
 class ScriptRecorder {
 public:
     // `replay` is the command line that replays the script, written as a comment.
-    ScriptRecorder(std::string path, std::string replay);
+    ScriptRecorder(std::string path, const std::string& replay);
 
     void frameStepped() { ++pendingFrames_; }
     // Coordinates in design units of the window (origin bottom-left).

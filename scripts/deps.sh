@@ -9,7 +9,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev
   librsvg2-bin sox libsox-fmt-mp3 lame fonts-comfortaa
   default-jdk-headless xvfb xauth xfonts-base
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format clang-tidy git
 )
 # The ARM64 build and its tests under qemu (the arm64 stage of scripts/test.sh):
 # Debian's cross compiler, qemu-user, and the arm64 libraries of Debian's multiarch

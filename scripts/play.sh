@@ -6,8 +6,4 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc 2>/dev/null || echo 2)"
-if [ -x build/release/apps/farm ]; then
-  exec build/release/apps/farm "$@"
-fi
-# Until the player exists this runs the engine demo, which writes demo.png.
-exec build/release/samples/sample_demo "$@"
+exec build/release/apps/farm "$@"

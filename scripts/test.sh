@@ -5,12 +5,22 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 jobs=$(nproc 2>/dev/null || echo 2)
+# The house's guard rails first, as they take seconds: every source formatted as
+# .clang-format says, every include allowed by docs/ARCHITECTURE.md's table.
+echo "=== house"
+scripts/check_format.sh
+tools/check_includes.py
 for preset in release asan; do
   echo "=== $preset"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs" --timeout 600
 done
+# clang's warnings are errors too: the whole tree built with clang (its tests are
+# the release build's, not run again).
+echo "=== clang"
+cmake --preset clang >/dev/null
+cmake --build --preset clang -j "$jobs"
 # The fuzz targets, each for 30 s (clang, build/fuzz; only they and what they link).
 echo "=== fuzz"
 fuzz/run.sh 30

@@ -45,8 +45,8 @@ bool SkeletonNode::init(const std::string& jsonFile, const std::string& atlasFil
     return init(SkeletonCache::shared().get(jsonFile, atlasFile, scale), jsonFile);
 }
 
-bool SkeletonNode::init(std::shared_ptr<const SkeletonData> data, const std::string& fileName) {
-    setData(data ? std::move(data) : emptyData());
+bool SkeletonNode::init(const std::shared_ptr<const SkeletonData>& data, const std::string& fileName) {
+    setData(data ? data : emptyData());
     file_ = fileName.empty() ? data_->fileName() : fileName;
     return true;
 }

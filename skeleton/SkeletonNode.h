@@ -29,7 +29,7 @@ public:
     }
     bool init() override;
     bool init(const std::string& jsonFile, const std::string& atlasFile, float scale);
-    bool init(std::shared_ptr<const SkeletonData> data, const std::string& fileName);
+    bool init(const std::shared_ptr<const SkeletonData>& data, const std::string& fileName);
 
     // ---- tracks (false for an unknown animation name)
     bool setAnimation(int track, const std::string& name, bool loop);

@@ -1,19 +1,13 @@
 # The game's tests: game_tests (GTest, in-process and through the built `farm`),
 # the runner on every script in tests/game/scripts/, and the desktop player under
 # Xvfb with SDL's disk audio driver.
-if(NOT TARGET farm_game OR NOT TARGET farm)
-  return()
-endif()
-
 farm_test_binary(game_tests game farm_game farm_runner)
-if(TARGET game_tests)
-  target_compile_definitions(game_tests PRIVATE FARM_BINARY="$<TARGET_FILE:farm>")
-  if(CMAKE_CROSSCOMPILING_EMULATOR)
-    list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " farm_runner_prefix)
-    target_compile_definitions(game_tests PRIVATE FARM_BINARY_RUNNER="${farm_runner_prefix} ")
-  endif()
-  add_dependencies(game_tests farm)
+target_compile_definitions(game_tests PRIVATE FARM_BINARY="$<TARGET_FILE:farm>")
+if(CMAKE_CROSSCOMPILING_EMULATOR)
+  list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " farm_runner_prefix)
+  target_compile_definitions(game_tests PRIVATE FARM_BINARY_RUNNER="${farm_runner_prefix} ")
 endif()
+add_dependencies(game_tests farm)
 
 # Every script must run to its end. A script's first lines may name extra command
 # line arguments: "# args: --size 1280x720 --seed 7".

@@ -25,6 +25,7 @@ public:
     static HitDetectHelperNode* create(yard::Vec2 pixelPoint) {
         return yard::makeObject<HitDetectHelperNode>(pixelPoint);
     }
+    using yard::Node::init;
     bool init(yard::Vec2 pixelPoint);
 
     bool getPixelRead() const { return pixelRead_; }

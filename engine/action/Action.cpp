@@ -351,7 +351,7 @@ void Sequence::stop() {
 
 // ---- spawn
 
-bool Spawn::init(std::vector<Action*> actions) {
+bool Spawn::init(const std::vector<Action*>& actions) {
     std::vector<Action*> timed;
     for (Action* a : actions) {
         if (!a) continue;

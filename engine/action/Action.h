@@ -18,7 +18,7 @@ class Node;
 
 class Action : public Object {
 public:
-    virtual bool init() { return true; }
+    bool init() { return true; }
     // Called once when the action starts on its target.
     virtual void startWithTarget(Node* target) { target_ = target; }
     // Advances by one frame's dt (the manager calls it).
@@ -60,7 +60,7 @@ protected:
 // ---- instant actions: act once, in the frame they start
 class ActionInstant : public ActionInterval {
 public:
-    bool init() override { return initWithDuration(0); }
+    bool init() { return initWithDuration(0); }
     void update(float t) override;
     virtual void execute() = 0;
 
@@ -286,7 +286,7 @@ public:
     static Spawn* create(A*... actions) {
         return create(std::vector<Action*>{actions...});
     }
-    bool init(std::vector<Action*> actions);
+    bool init(const std::vector<Action*>& actions);
     ~Spawn() override;
     void startWithTarget(Node* t) override;
     void update(float t) override;

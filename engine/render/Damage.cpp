@@ -172,7 +172,7 @@ void subtractRect(const PixelRect& r, const PixelRect& hole, std::vector<PixelRe
     if (i.x + i.w < r.x + r.w) out.push_back({i.x + i.w, i.y, r.x + r.w - i.x - i.w, i.h});
 }
 
-std::vector<PixelRect> mergeDamage(std::vector<PixelRect> rects, int w, int h, size_t maxRects) {
+std::vector<PixelRect> mergeDamage(const std::vector<PixelRect>& rects, int w, int h, size_t maxRects) {
     maxRects = std::max<size_t>(maxRects, 1);
     std::vector<PixelRect> r;
     r.reserve(rects.size());

@@ -64,7 +64,7 @@ void subtractRect(const PixelRect& r, const PixelRect& hole, std::vector<PixelRe
 // At most `maxRects` rectangles covering every pixel of `rects` inside a w × h
 // surface, and few others: rectangles are joined where that adds few pixels. They
 // may overlap.
-std::vector<PixelRect> mergeDamage(std::vector<PixelRect> rects, int w, int h, size_t maxRects = 24);
+std::vector<PixelRect> mergeDamage(const std::vector<PixelRect>& rects, int w, int h, size_t maxRects = 24);
 
 // The smallest rectangle holding all of `rects` (empty for none).
 PixelRect damageBounds(const std::vector<PixelRect>& rects);

@@ -8,78 +8,17 @@
 
 #include "base/Math.h"
 #include "render/Damage.h"
-#include "render/Image.h"
+#include "render/DrawCommand.h"
+#include "render/Surface.h"
 
 typedef union pixman_image pixman_image_t;
 
 namespace yard {
 
 class Texture;
-
-// Blend factors as the usual graphics-library enum numbers.
-enum BlendFactor : uint16_t {
-    kZero = 0,
-    kOne = 1,
-    kSrcColor = 0x300,
-    kOneMinusSrcColor = 0x301,
-    kSrcAlpha = 0x302,
-    kOneMinusSrcAlpha = 0x303,
-    kDstAlpha = 0x304,
-    kOneMinusDstAlpha = 0x305,
-    kDstColor = 0x306,
-    kOneMinusDstColor = 0x307,
-};
-
-struct BlendFunc {
-    uint16_t src = kOne, dst = kOneMinusSrcAlpha;
-    bool operator==(BlendFunc o) const { return src == o.src && dst == o.dst; }
-    static constexpr BlendFunc normal() { return {kOne, kOneMinusSrcAlpha}; }
-    static constexpr BlendFunc alphaNonPremultiplied() { return {kSrcAlpha, kOneMinusSrcAlpha}; }
-    static constexpr BlendFunc additive() { return {kSrcAlpha, kOne}; }
-    static constexpr BlendFunc erase() { return {kZero, kOneMinusSrcAlpha}; }
-};
-
-// A pixel buffer that can be drawn into: the frame or an off-screen render target.
-// Its pixels cover the design rectangle `view` (units), stretched to its pixel size.
-class Surface {
-public:
-    Surface(int widthPx, int heightPx, Rect view);
-    ~Surface();
-    Surface(const Surface&) = delete;
-    Surface& operator=(const Surface&) = delete;
-
-    int width() const { return image_.width; }
-    int height() const { return image_.height; }
-    const Rect& view() const { return view_; }
-    void setView(Rect view) { view_ = view; }
-    // Units of the view to pixels of this surface (y flipped: pixel rows run down).
-    Affine unitsToPixels() const;
-
-    void clear(Color4B c);  // c is straight alpha
-    // Tells pictures apart across frames: no other surface of the process has this
-    // id, and the version moves on with every clear() and every draw into it
-    // through the renderer (pixels written straight into image() do not count).
-    uint64_t id() const { return id_; }
-    uint64_t version() const { return version_; }
-    void touch() { ++version_; }
-    Color4B pixel(int x, int yFromBottom) const;  // premultiplied; transparent outside
-    const Image& image() const { return image_; }
-    Image& image() { return image_; }
-    // For the renderer (its pixel labelling is its own: draw through Renderer).
-    pixman_image_t* pixman() const { return pix_; }
-
-private:
-    Image image_;
-    Rect view_;
-    pixman_image_t* pix_ = nullptr;
-    uint64_t id_ = 0, version_ = 0;
-};
-
-struct Vertex {
-    Vec2 pos;       // target units
-    Vec2 uv;        // texture pixels, rows from the top
-    Color4B color;  // straight alpha tint, multiplied with the texture
-};
+namespace raster {
+struct Clip;
+}
 
 class Renderer {
 public:
@@ -127,10 +66,11 @@ public:
 
 private:
     struct Tracking;
-    struct Command;
     Tracking* tracking();
     bool recording() const;
-    void replay(const Command& c);
+    // The clip of a replay into `t`, if one is going on.
+    const raster::Clip* clipFor(const Surface* t) const;
+    void replay(const DrawCommand& c);
     void drawTextureNow(const Texture& tex, Rect srcPx, Rect localRect, const Affine& toTarget, Color4B color,
                         BlendFunc blend, bool flipX, bool flipY);
     void drawPixmanNow(pixman_image_t* src, int w, int h, Rect srcPx, Rect localRect, const Affine& toTarget,

@@ -227,7 +227,7 @@ void Director::drawFrame() {
     redrawAll_ = false;
     if (drawn.empty()) return;
     damage_.insert(damage_.end(), drawn.begin(), drawn.end());
-    damage_ = mergeDamage(std::move(damage_), surface_->width(), surface_->height());
+    damage_ = mergeDamage(damage_, surface_->width(), surface_->height());
 }
 
 void Director::drawFrameInto(Surface& target) {

@@ -13,7 +13,7 @@ namespace yard {
 class RenderTexture : public Node {
 public:
     static RenderTexture* create(int widthPx, int heightPx) { return makeObject<RenderTexture>(widthPx, heightPx); }
-    bool init() { return init(0, 0); }
+    bool init() override { return init(0, 0); }
     bool init(int widthPx, int heightPx);
 
     // Which design rectangle the pixels show (hit tests map the window's corner

@@ -18,7 +18,7 @@ public:
     static Sprite* createWithTexture(std::shared_ptr<Texture> tex, Rect regionPx = {}, bool rotated = false) {
         return makeObject<Sprite>(std::move(tex), regionPx, rotated);
     }
-    bool init() { return init(std::string()); }
+    bool init() override { return init(std::string()); }
     bool init(const std::string& file);
     // An empty region means the whole texture. A rotated region is stored turned 90°
     // clockwise in the texture (atlas style) and drawn upright.

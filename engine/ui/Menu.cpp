@@ -52,7 +52,7 @@ void MenuItemImage::draw(Renderer& r, const Affine& toTarget, uint8_t opacity) {
 
 // ---- Menu
 
-bool Menu::init(std::vector<MenuItemImage*> items) {
+bool Menu::init(const std::vector<MenuItemImage*>& items) {
     Layer::init();
     Size design = Director::shared().getDesignSize();
     setPosition(design.width * 0.5f, design.height * 0.5f);

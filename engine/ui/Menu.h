@@ -62,7 +62,7 @@ public:
         return create(std::vector<MenuItemImage*>{items...});
     }
     bool init() override { return init(std::vector<MenuItemImage*>{}); }
-    bool init(std::vector<MenuItemImage*> items);
+    bool init(const std::vector<MenuItemImage*>& items);
 
     // A disabled menu claims no touches.
     void setEnabled(bool e) { enabled_ = e; }

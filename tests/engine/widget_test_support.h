@@ -13,7 +13,7 @@
 #include "io/FileUtils.h"
 #include "io_test_support.h"
 #include "render/Image.h"
-#include "render/Renderer.h"
+#include "render/Surface.h"
 #include "render/Texture.h"
 #include "scene/Director.h"
 #include "scene/Layer.h"

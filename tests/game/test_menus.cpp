@@ -13,6 +13,11 @@
 #include "game_test_support.h"
 #include "playthrough.h"
 
+// GCC 12 misreads "d" + std::to_string(n) as an overlapping memcpy (its bug 105329).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
+
 namespace game::test {
 namespace {
 
