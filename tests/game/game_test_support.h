@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <sys/wait.h>
 #include <vector>
 
@@ -104,6 +106,40 @@ protected:
     TempDir writable;
     yard::RecordingAudio* audio = nullptr;  // owned by the audio engine slot
     yard::RecordingHost* host = nullptr;    // owned by the host bridge slot
+};
+
+// A table of cases on a fixture: `using Suite = Cases<Fixture, Case>;`, then
+// TEST_P(Suite, ...) reads its case from GetParam() on a fresh fixture each.
+template <class Fixture, class Case>
+class Cases : public Fixture, public ::testing::WithParamInterface<Case> {};
+
+// A case's description as a test name: words capitalised and run together, a "_"
+// where digits would run into a neighbour ("lifting the finger" -> LiftingTheFinger,
+// "16:9" -> 16_9).
+inline std::string testName(std::string_view what) {
+    std::string out;
+    bool wordStart = true, gap = false;
+    for (char ch : what) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (ch == '\'') continue;
+        if (!std::isalnum(c)) {
+            gap = !out.empty();
+            wordStart = true;
+            continue;
+        }
+        if (gap && (std::isdigit(c) || std::isdigit(static_cast<unsigned char>(out.back())))) out += '_';
+        out += wordStart ? char(std::toupper(c)) : ch;
+        wordStart = gap = false;
+    }
+    return out;
+}
+
+// Names table cases after their `what`.
+struct ByWhat {
+    template <class Case>
+    std::string operator()(const ::testing::TestParamInfo<Case>& info) const {
+        return testName(info.param.what);
+    }
 };
 
 // What a run of the built binary printed and how it ended.

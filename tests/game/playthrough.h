@@ -5,9 +5,12 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <limits>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -51,10 +54,11 @@ inline std::vector<Value> nodesWithFile(Value root, std::string_view prefix) {
     return found;
 }
 
-// The first node whose file starts with `file` (a null value when there is none).
-inline Value nodeWithFile(Value root, std::string_view file) {
+// The `nth` node whose file starts with `file`, in drawing order (a null value when
+// there is none).
+inline Value nodeWithFile(Value root, std::string_view file, size_t nth = 0) {
     std::vector<Value> found = nodesWithFile(root, file);
-    return found.empty() ? Value() : found.front();
+    return nth < found.size() ? found[nth] : Value();
 }
 
 // How often the audio log shows `file` started.
@@ -75,6 +79,65 @@ inline bool insideBox(Value node, double x, double y, const char* key = "world")
     Value b = node[key];
     return x >= b.at(0).number() && x <= b.at(0).number() + b.at(2).number() && y >= b.at(1).number() &&
            y <= b.at(1).number() + b.at(3).number();
+}
+
+// A node's rectangle: "world" (window design units) or "box" (its parent's space).
+struct Box {
+    double x = 0, y = 0, w = 0, h = 0;
+    double midX() const { return x + w / 2; }
+    double midY() const { return y + h / 2; }
+    bool contains(double px, double py) const {
+        return w > 0 && h > 0 && px >= x && px <= x + w && py >= y && py <= y + h;
+    }
+};
+
+inline Box boxOf(Value node, const char* key = "world") {
+    Value b = node[key];
+    return {b.at(0).number(), b.at(1).number(), b.at(2).number(), b.at(3).number()};
+}
+
+// ---- the level board
+
+// The board's vignettes in the order its touch handler tries them: a tap goes to the
+// first whose target holds it.
+struct Vignette {
+    int choice;
+    const char* scene;
+    const char* target;  // the picture (or skeleton) that is tapped
+};
+
+inline constexpr Vignette kVignettes[] = {
+    {1, "Farm_View", "Level_farm.png"},
+    {2, "Pig_View", "Level_pig_mud.png"},
+    {3, "Hen_View", "Level_henhouse.png"},
+    {4, "Horse_Clining", "Level_horsefront.png"},
+    {5, "Boy_Dirt", "Boy_mud.png"},
+    {6, "Bath_View", "LS_Bath_Boy.json"},
+    {7, "Cow_Eatting", "Level_cow_front.png"},
+    {8, "Rebbit_Eat", "Level_rabbitfront.png"},
+    {9, "Sheep", "Level_sheepfront.png"},
+};
+
+inline const Vignette* vignetteOf(std::string_view scene) {
+    for (const Vignette& v : kVignettes)
+        if (scene == v.scene) return &v;
+    return nullptr;
+}
+
+// A point of `target` that no box of `covers` holds and whose x lies in [minX, maxX]:
+// the first of a 7 x 7 grid at eighths of the target, row by row, rounded to whole
+// units so that distances in scripts are exact. Empty when the whole grid is covered.
+inline std::optional<yard::Vec2> freePoint(const Box& target, const std::vector<Box>& covers,
+                                           double minX = -std::numeric_limits<double>::infinity(),
+                                           double maxX = std::numeric_limits<double>::infinity()) {
+    for (int gy = 1; gy < 8; ++gy)
+        for (int gx = 1; gx < 8; ++gx) {
+            const double x = std::round(target.x + target.w * gx / 8), y = std::round(target.y + target.h * gy / 8);
+            bool covered = x < minX || x > maxX;
+            for (const Box& c : covers) covered = covered || c.contains(x, y);
+            if (!covered) return yard::Vec2(float(x), float(y));
+        }
+    return std::nullopt;
 }
 
 // ---- the fixture
@@ -128,6 +191,29 @@ protected:
     static std::string runningClass() {
         yard::Scene* s = yard::Director::shared().getRunningScene();
         return s && !s->getChildren().empty() ? s->getChildren().front()->className() : "";
+    }
+    // On the open level board: taps the vignette of `scene` on a point of its target
+    // that lies on screen, `margin` units in from the window's sides, and off every
+    // other vignette and every picture whose file starts with one of `alsoAvoid`
+    // (buttons or signboards over the board); then waits out the tap's 0.3 s and
+    // checks that the activity runs. Fails the test when there is no such point.
+    void enterVignette(std::string_view scene, const std::vector<std::string_view>& alsoAvoid = {}, double margin = 0) {
+        const Vignette* vignette = vignetteOf(scene);
+        ASSERT_NE(vignette, nullptr) << scene << " has no vignette on the level board";
+        Value board = dump();
+        Value target = nodeWithFile(board["root"], vignette->target);
+        ASSERT_TRUE(target) << "the level board has no vignette for " << scene;
+        std::vector<std::string_view> avoid = alsoAvoid;
+        for (const Vignette& v : kVignettes)
+            if (&v != vignette) avoid.push_back(v.target);
+        std::vector<Box> covers;
+        for (std::string_view file : avoid)
+            for (Value other : nodesWithFile(board["root"], file)) covers.push_back(boxOf(other));
+        const double width = yard::Director::shared().getDesignSize().width;
+        const std::optional<yard::Vec2> at = freePoint(boxOf(target), covers, margin, width - margin);
+        ASSERT_TRUE(at) << "no free point on " << vignette->target;
+        run("tap " + pt(*at) + "\nwait 0.4\n");
+        ASSERT_EQ(runningClass(), scene);
     }
     size_t playsOf(const std::string& file) const {
         size_t n = 0;

@@ -5,7 +5,6 @@
 // dump, the other tests also look at the scene object.
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -225,72 +224,76 @@ TEST_F(Bath, APlacedToyPlaysAtMostOncePer167Seconds) {
 
 // ---- bowls and bottles
 
-TEST_F(Bath, APouringBowlOrBottleIsNotTakenAndComesHome) {
-    struct Case {
-        const char* what;
-        yard::Vec2 home;
-    } cases[] = {{"bowl 1", kBowl[1]}, {"bottle 2", kBottle[2]}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        GameWorld::TearDown();
-        SetUp();
-        Bath_View* scene = enter();
-        ASSERT_NE(scene, nullptr);
-        yard::Sprite* item = c.home == kBowl[1] ? scene->bowl(1) : scene->bottle(2);
-        drag(c.home, kTubRing);
-        ASSERT_EQ(item->getPosition(), kTubRing) << "poured at the ring";
-        // Caught while it tips and held past its way home: the finger gets nothing,
-        // and the item stays home.
-        run("down " + pt(kTubRing) + "\nframes 1\nmove 300 200\nwait 1.2\nup 300 200\nwait 0.5\n");
-        EXPECT_EQ(scene->heldBowl(), 0);
-        EXPECT_EQ(scene->heldBottle(), 0);
-        EXPECT_EQ(item->getPosition(), c.home);
-        EXPECT_EQ(item->getRotation(), 0);
-        EXPECT_EQ(item->getOpacity(), 255);
-        // At home it is taken again.
-        run("down " + pt(c.home) + "\nframes 1\n");
-        EXPECT_EQ(scene->heldBowl() + scene->heldBottle(), c.home == kBowl[1] ? 1 : 2);
-        EXPECT_TRUE(scene->tubRing()->isVisible());
-        run("up " + pt(c.home) + "\nframes 1\n");
-    }
+struct Pourer {
+    const char* what;
+    yard::Vec2 home;
+};
+void PrintTo(const Pourer& c, std::ostream* out) { *out << c.what; }
+const Pourer kPourers[] = {{"bowl 1", kBowl[1]}, {"bottle 2", kBottle[2]}};
+using BathPourers = Cases<Bath, Pourer>;
+
+TEST_P(BathPourers, APouringBowlOrBottleIsNotTakenAndComesHome) {
+    const Pourer& c = GetParam();
+    Bath_View* scene = enter();
+    ASSERT_NE(scene, nullptr);
+    yard::Sprite* item = c.home == kBowl[1] ? scene->bowl(1) : scene->bottle(2);
+    drag(c.home, kTubRing);
+    ASSERT_EQ(item->getPosition(), kTubRing) << "poured at the ring";
+    // Caught while it tips and held past its way home: the finger gets nothing,
+    // and the item stays home.
+    run("down " + pt(kTubRing) + "\nframes 1\nmove 300 200\nwait 1.2\nup 300 200\nwait 0.5\n");
+    EXPECT_EQ(scene->heldBowl(), 0);
+    EXPECT_EQ(scene->heldBottle(), 0);
+    EXPECT_EQ(item->getPosition(), c.home);
+    EXPECT_EQ(item->getRotation(), 0);
+    EXPECT_EQ(item->getOpacity(), 255);
+    // At home it is taken again.
+    run("down " + pt(c.home) + "\nframes 1\n");
+    EXPECT_EQ(scene->heldBowl() + scene->heldBottle(), c.home == kBowl[1] ? 1 : 2);
+    EXPECT_TRUE(scene->tubRing()->isVisible());
+    run("up " + pt(c.home) + "\nframes 1\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(Items, BathPourers, ::testing::ValuesIn(kPourers), ByWhat());
 
 // ---- the sponge
 
-TEST_F(Bath, TheSpongeCountsBubblesItCoversAnywhereButSoapsOnlyOnTheBody) {
-    struct Case {
-        const char* what;
-        yard::Vec2 at;
-        int bubble;  // a bubble the sponge covers there
-        bool onBody;
-    } cases[] = {{"beside the boy", kBesideBoy, 5, false}, {"on his chest", kChest, 1, true}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        GameWorld::TearDown();
-        SetUp();
-        Bath_View* scene = enter();
-        ASSERT_NE(scene, nullptr);
-        for (yard::Vec2 at : {kChest, kBesideBoy}) ASSERT_TRUE(scene->bodyMask()->getBoundingBox().containsPoint(at));
-        run("down " + pt(kSponge) + "\nframes 1\n");
-        std::string rub;
-        for (int i = 0; i < 10; ++i) rub += "move " + pt(c.at + yard::Vec2(float(i % 2), 0)) + "\n";
-        run(rub + "frames 1\n");
-        EXPECT_EQ(scene->bubbleMarker(c.bubble)->getOpacity(), 20);
-        EXPECT_NEAR(scene->boy()->getSlotAlpha("Bubble_" + std::to_string(c.bubble)), 0.07f, 1e-4f);
-        EXPECT_EQ(loops("tomato.mp3"), c.onBody);
-        EXPECT_EQ(scene->soaping(), c.onBody);
-        EXPECT_EQ(track(scene->boy(), 0) == "Soap_Apply", c.onBody);
-        EXPECT_EQ(playsOf("tomato.mp3"), c.onBody ? 1u : 0u) << "one loop for the whole rub";
+struct SpongeSpot {
+    const char* what;
+    yard::Vec2 at;
+    int bubble;  // a bubble the sponge covers there
+    bool onBody;
+};
+void PrintTo(const SpongeSpot& c, std::ostream* out) { *out << c.what; }
+const SpongeSpot kSpongeSpots[] = {{"beside the boy", kBesideBoy, 5, false}, {"on his chest", kChest, 1, true}};
+using BathSponge = Cases<Bath, SpongeSpot>;
 
-        // Off the body the soap sound stops; lifting the finger brings the idle back.
-        run("move " + pt(kBesideBoy) + "\nframes 1\n");
-        EXPECT_FALSE(loops("tomato.mp3"));
-        run("up " + pt(kBesideBoy) + "\nframes 1\n");
-        EXPECT_FALSE(scene->soaping());
-        EXPECT_EQ(track(scene->boy(), 1), "Idle");
-        EXPECT_EQ(scene->sponge()->getPosition(), kSponge);
-    }
+TEST_P(BathSponge, TheSpongeCountsBubblesItCoversAnywhereButSoapsOnlyOnTheBody) {
+    const SpongeSpot& c = GetParam();
+    Bath_View* scene = enter();
+    ASSERT_NE(scene, nullptr);
+    for (yard::Vec2 at : {kChest, kBesideBoy}) ASSERT_TRUE(scene->bodyMask()->getBoundingBox().containsPoint(at));
+    run("down " + pt(kSponge) + "\nframes 1\n");
+    std::string rub;
+    for (int i = 0; i < 10; ++i) rub += "move " + pt(c.at + yard::Vec2(float(i % 2), 0)) + "\n";
+    run(rub + "frames 1\n");
+    EXPECT_EQ(scene->bubbleMarker(c.bubble)->getOpacity(), 20);
+    EXPECT_NEAR(scene->boy()->getSlotAlpha("Bubble_" + std::to_string(c.bubble)), 0.07f, 1e-4f);
+    EXPECT_EQ(loops("tomato.mp3"), c.onBody);
+    EXPECT_EQ(scene->soaping(), c.onBody);
+    EXPECT_EQ(track(scene->boy(), 0) == "Soap_Apply", c.onBody);
+    EXPECT_EQ(playsOf("tomato.mp3"), c.onBody ? 1u : 0u) << "one loop for the whole rub";
+
+    // Off the body the soap sound stops; lifting the finger brings the idle back.
+    run("move " + pt(kBesideBoy) + "\nframes 1\n");
+    EXPECT_FALSE(loops("tomato.mp3"));
+    run("up " + pt(kBesideBoy) + "\nframes 1\n");
+    EXPECT_FALSE(scene->soaping());
+    EXPECT_EQ(track(scene->boy(), 1), "Idle");
+    EXPECT_EQ(scene->sponge()->getPosition(), kSponge);
 }
+
+INSTANTIATE_TEST_SUITE_P(Spots, BathSponge, ::testing::ValuesIn(kSpongeSpots), ByWhat());
 
 TEST_F(Bath, SeveralBubblesFillingInOneMoveStillFinishTheSoaping) {
     Bath_View* scene = enter();
@@ -373,27 +376,8 @@ TEST_F(Bath, LeavingWhileTheShowerRunsEndsItsLoop) {
 TEST_F(Bath, PlaythroughFromTheLevelBoardToTheBath) {
     launch("LevelScreen");
     run("wait 2.5\n");
-    // The bath vignette's skeleton box is its tap target; tap a point of it that no
-    // vignette tested earlier covers.
-    Value board = dump();
-    Value vignette = nodeWithFile(board["root"], "LS_Bath_Boy.json");
-    ASSERT_TRUE(vignette) << "the level board has no bath vignette";
-    const char* earlier[] = {"Level_farm.png", "Level_pig_mud.png", "Level_henhouse.png", "Level_horsefront.png",
-                             "Boy_mud.png"};
-    std::optional<yard::Vec2> tapAt;
-    for (int gy = 1; gy < 8 && !tapAt; ++gy)
-        for (int gx = 1; gx < 8 && !tapAt; ++gx) {
-            Value w = vignette["world"];
-            const double x = w.at(0).number() + w.at(2).number() * gx / 8;
-            const double y = w.at(1).number() + w.at(3).number() * gy / 8;
-            bool covered = x < 0 || x > 1024;
-            for (const char* file : earlier)
-                if (Value other = nodeWithFile(board["root"], file)) covered = covered || insideBox(other, x, y);
-            if (!covered) tapAt = yard::Vec2(float(x), float(y));
-        }
-    ASSERT_TRUE(tapAt);
-    run("tap " + pt(*tapAt) + "\nwait 0.4\n");
-    ASSERT_EQ(runningClass(), "Bath_View");
+    // The bath vignette's skeleton box is its tap target.
+    ASSERT_NO_FATAL_FAILURE(enterVignette("Bath_View"));
     run("wait 1.0\n");
     shot("01_gate_opening");
     run("wait 1.2\n");

@@ -75,6 +75,7 @@ struct Layout {
     const char* name;
     yard::Size window;
 };
+void PrintTo(const Layout& c, std::ostream* out) { *out << c.name; }
 
 class BoyDirtPlaythrough : public BoyDirt, public ::testing::WithParamInterface<Layout> {};
 
@@ -82,26 +83,8 @@ TEST_P(BoyDirtPlaythrough, FromTheLevelBoardTenBurstsToTheCelebration) {
     setShotFolder(std::string("boy_dirt_shots/") + GetParam().name);
     launch("LevelScreen", GetParam().window);
     run("wait 2.5\n");
-    // The muddy boy's puddle is the vignette's tap target; tap a point of it that no
-    // vignette tested before it covers.
-    Value board = dump();
-    Value mud = nodeWithFile(board["root"], "Boy_mud.png");
-    ASSERT_TRUE(mud) << "the level board has no muddy-boy vignette";
-    const char* earlier[] = {"Level_farm.png", "Level_pig_mud.png", "Level_henhouse.png", "Level_horsefront.png"};
-    std::optional<yard::Vec2> tapAt;
-    for (int gy = 1; gy < 8 && !tapAt; ++gy)
-        for (int gx = 1; gx < 8 && !tapAt; ++gx) {
-            Value w = mud["world"];
-            const double x = std::round(w.at(0).number() + w.at(2).number() * gx / 8);
-            const double y = std::round(w.at(1).number() + w.at(3).number() * gy / 8);
-            bool covered = x < 0 || x > 1024;
-            for (const char* file : earlier)
-                if (Value other = nodeWithFile(board["root"], file)) covered = covered || insideBox(other, x, y);
-            if (!covered) tapAt = yard::Vec2(float(x), float(y));
-        }
-    ASSERT_TRUE(tapAt) << "no free point on the muddy boy's puddle";
-    run("tap " + pt(*tapAt) + "\nwait 0.4\n");
-    ASSERT_EQ(runningClass(), "Boy_Dirt");
+    // The muddy boy's puddle is the vignette's tap target.
+    ASSERT_NO_FATAL_FAILURE(enterVignette("Boy_Dirt"));
     Boy_Dirt* scene = running<Boy_Dirt>();
     ASSERT_NE(scene, nullptr);
     run("wait 1\n");
@@ -197,49 +180,48 @@ TEST_P(BoyDirtPlaythrough, FromTheLevelBoardTenBurstsToTheCelebration) {
     EXPECT_EQ(scene->boy()->getPosition(), at);
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, BoyDirtPlaythrough,
-                         ::testing::Values(Layout{"normal", yard::Size(1024, 768)},
-                                           Layout{"wide", yard::Size(1280, 720)}),
-                         [](const ::testing::TestParamInfo<Layout>& info) { return std::string(info.param.name); });
+const Layout kLayouts[] = {{"normal", yard::Size(1024, 768)}, {"wide", yard::Size(1280, 720)}};
+std::string layoutName(const ::testing::TestParamInfo<Layout>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Layouts, BoyDirtPlaythrough, ::testing::ValuesIn(kLayouts), layoutName);
+
+// The same yard on both layouts, outside the playthrough.
+using BoyDirtLayouts = Cases<BoyDirt, Layout>;
+INSTANTIATE_TEST_SUITE_P(Layouts, BoyDirtLayouts, ::testing::ValuesIn(kLayouts), layoutName);
 
 // ---- taps that do nothing
 
-TEST_F(BoyDirt, ATapWhileTheBoyWalksOrLandsOrOffTheGroundDoesNothing) {
+TEST_P(BoyDirtLayouts, ATapWhileTheBoyWalksOrLandsOrOffTheGroundDoesNothing) {
     // On the wide layout the yard does not slide, so only the walking boy guards.
-    for (yard::Size window : {yard::Size(1024, 768), yard::Size(1280, 720)}) {
-        SCOPED_TRACE(window.width);
-        GameWorld::TearDown();
-        SetUp();
-        Boy_Dirt* scene = start(window);
-        ASSERT_NE(scene, nullptr);
-        // A long walk to the far low puddle.
-        run("tap " + pt(onScreen(8)) + "\nframes 1\n");
-        ASSERT_EQ(scene->currentPuddle(), 8);
-        const size_t taps = playsOf("tap.mp3");
-        ASSERT_EQ(taps, 1u);
-        const std::string whileWalking[] = {"tap " + pt(onScreen(3)) + "\n", "drag 300 200 700 300 4\n"};
-        for (const std::string& line : whileWalking) {
-            SCOPED_TRACE(line);
-            run(line);
-            EXPECT_EQ(scene->currentPuddle(), 8);
-            EXPECT_EQ(playsOf("tap.mp3"), taps);
-        }
-        while (scene->currentPuddle() == 8) frames(1);
-        // Landing: the yard holds its 0.57 s wait.
-        ASSERT_TRUE(scene->container()->isBusy());
-        const yard::Vec2 landedAt = scene->boy()->getPosition();
-        run("tap " + pt(onScreen(3)) + "\n");
-        EXPECT_EQ(scene->currentPuddle(), 0);
+    Boy_Dirt* scene = start(GetParam().window);
+    ASSERT_NE(scene, nullptr);
+    // A long walk to the far low puddle.
+    run("tap " + pt(onScreen(8)) + "\nframes 1\n");
+    ASSERT_EQ(scene->currentPuddle(), 8);
+    const size_t taps = playsOf("tap.mp3");
+    ASSERT_EQ(taps, 1u);
+    const std::string whileWalking[] = {"tap " + pt(onScreen(3)) + "\n", "drag 300 200 700 300 4\n"};
+    for (const std::string& line : whileWalking) {
+        SCOPED_TRACE(line);
+        run(line);
+        EXPECT_EQ(scene->currentPuddle(), 8);
         EXPECT_EQ(playsOf("tap.mp3"), taps);
-        run("wait 0.7\n");
-        EXPECT_EQ(scene->boy()->getPosition(), landedAt) << "the landing tap sent him nowhere";
-        EXPECT_EQ(puddlesIn(dump())[2]["tag"].number(), 1) << "puddle 3 was never jumped";
-
-        // Above the ground picture (its top is at y 708) the tap is taken and does nothing.
-        run("tap 600 740\nframes 2\n");
-        EXPECT_EQ(playsOf("tap.mp3"), taps);
-        EXPECT_EQ(scene->boy()->getNumberOfRunningActions(), 0);
     }
+    while (scene->currentPuddle() == 8) frames(1);
+    // Landing: the yard holds its 0.57 s wait.
+    ASSERT_TRUE(scene->container()->isBusy());
+    const yard::Vec2 landedAt = scene->boy()->getPosition();
+    run("tap " + pt(onScreen(3)) + "\n");
+    EXPECT_EQ(scene->currentPuddle(), 0);
+    EXPECT_EQ(playsOf("tap.mp3"), taps);
+    run("wait 0.7\n");
+    EXPECT_EQ(scene->boy()->getPosition(), landedAt) << "the landing tap sent him nowhere";
+    EXPECT_EQ(puddlesIn(dump())[2]["tag"].number(), 1) << "puddle 3 was never jumped";
+
+    // Above the ground picture (its top is at y 708) the tap is taken and does nothing.
+    run("tap 600 740\nframes 2\n");
+    EXPECT_EQ(playsOf("tap.mp3"), taps);
+    EXPECT_EQ(scene->boy()->getNumberOfRunningActions(), 0);
 }
 
 TEST_F(BoyDirt, ATapRightAsTheLandingEndsWalksWithFootsteps) {
@@ -260,157 +242,161 @@ TEST_F(BoyDirt, ATapRightAsTheLandingEndsWalksWithFootsteps) {
 
 // ---- where he walks
 
-TEST_F(BoyDirt, ATapOffThePuddlesSendsHimThereButNoHigherThan350) {
-    // Points with no puddle under them: between the columns of puddles.
-    struct Case {
-        yard::Vec2 tap;
-        float endY;
-    } cases[] = {{{530, 600}, 350}, {{530, 391}, 350}, {{530, 388}, 388}, {{530, 60}, 60}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(pt(c.tap));
-        GameWorld::TearDown();
-        SetUp();
-        Boy_Dirt* scene = start();
-        ASSERT_NE(scene, nullptr);
-        const yard::Vec2 from = scene->boy()->getPosition();
-        run("tap " + pt(c.tap) + "\n");
-        const double tapped = gameTime() - 2 * kFrame;  // the down, two frames ago
-        ASSERT_EQ(scene->currentPuddle(), 0);
-        ASSERT_TRUE(scene->boy()->getNumberOfRunningActions() > 0);
-        EXPECT_EQ(scene->boy()->playingTracks().at(0).second, "Walk");
-        // 0.4 s per 170 units of the way to the tapped point.
-        const double walk = from.distance(c.tap) * 0.4 / 170;
-        while (scene->boy()->getNumberOfRunningActions() > 0) frames(1);
-        EXPECT_NEAR(gameTime() - tapped, walk, 2 * kFrame);
-        // The yard slid a little against the walk: the point is read in its space.
-        EXPECT_NEAR(scene->container()->offset(), (from.x - c.tap.x) * 8 / 30, 1e-3);
-        EXPECT_NEAR(scene->boy()->getPositionX(), c.tap.x, 1e-3);
-        EXPECT_NEAR(scene->boy()->getPositionY(), c.endY, 1e-3);
-        EXPECT_EQ(scene->boy()->playingTracks().at(0).second.rfind("Idle", 0), 0u);
-        EXPECT_EQ(scene->boy()->queuedEntries(1), 499u);
-        bool stepping = false;
-        for (const auto& e : audio->playing()) stepping = stepping || e.file == "Boy_Walk.mp3";
-        EXPECT_FALSE(stepping) << "the footsteps stop when he stands";
-    }
+// Points with no puddle under them: between the columns of puddles.
+struct OffPuddleTap {
+    const char* what;
+    yard::Vec2 tap;
+    float endY;
+};
+void PrintTo(const OffPuddleTap& c, std::ostream* out) { *out << c.what; }
+const OffPuddleTap kOffPuddleTaps[] = {{"at y 600", {530, 600}, 350},
+                                       {"at y 391", {530, 391}, 350},
+                                       {"at y 388", {530, 388}, 388},
+                                       {"at y 60", {530, 60}, 60}};
+using BoyDirtOffPuddles = Cases<BoyDirt, OffPuddleTap>;
+
+TEST_P(BoyDirtOffPuddles, ATapOffThePuddlesSendsHimThereButNoHigherThan350) {
+    const OffPuddleTap& c = GetParam();
+    Boy_Dirt* scene = start();
+    ASSERT_NE(scene, nullptr);
+    const yard::Vec2 from = scene->boy()->getPosition();
+    run("tap " + pt(c.tap) + "\n");
+    const double tapped = gameTime() - 2 * kFrame;  // the down, two frames ago
+    ASSERT_EQ(scene->currentPuddle(), 0);
+    ASSERT_TRUE(scene->boy()->getNumberOfRunningActions() > 0);
+    EXPECT_EQ(scene->boy()->playingTracks().at(0).second, "Walk");
+    // 0.4 s per 170 units of the way to the tapped point.
+    const double walk = from.distance(c.tap) * 0.4 / 170;
+    while (scene->boy()->getNumberOfRunningActions() > 0) frames(1);
+    EXPECT_NEAR(gameTime() - tapped, walk, 2 * kFrame);
+    // The yard slid a little against the walk: the point is read in its space.
+    EXPECT_NEAR(scene->container()->offset(), (from.x - c.tap.x) * 8 / 30, 1e-3);
+    EXPECT_NEAR(scene->boy()->getPositionX(), c.tap.x, 1e-3);
+    EXPECT_NEAR(scene->boy()->getPositionY(), c.endY, 1e-3);
+    EXPECT_EQ(scene->boy()->playingTracks().at(0).second.rfind("Idle", 0), 0u);
+    EXPECT_EQ(scene->boy()->queuedEntries(1), 499u);
+    bool stepping = false;
+    for (const auto& e : audio->playing()) stepping = stepping || e.file == "Boy_Walk.mp3";
+    EXPECT_FALSE(stepping) << "the footsteps stop when he stands";
 }
 
-TEST_F(BoyDirt, TheYardPansAgainstTheWalkExceptOnTheWideLayout) {
-    struct Case {
-        yard::Size window;
-        bool pans;
-    } cases[] = {{yard::Size(1024, 768), true}, {yard::Size(1280, 720), false}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.pans ? "1024x768" : "1280x720");
-        GameWorld::TearDown();
-        SetUp();
-        Boy_Dirt* scene = start(c.window);
-        ASSERT_NE(scene, nullptr);
-        // Out to the right, back to the left, a jump in place, then up into the sky.
-        for (int i : {8, 3, 3, 6}) {
-            const float fromX = scene->boy()->getPositionX();
-            const float offset = scene->container()->offset();
-            yard::Sprite* target = scene->puddle(i);
-            run("tap " + pt(onScreen(i)) + "\nframes 1\n");
-            ASSERT_EQ(scene->currentPuddle(), i);
-            EXPECT_EQ(scene->container()->isBusy(), c.pans) << "a walk in place slides by 0";
-            while (scene->currentPuddle() == i) frames(1);
-            EXPECT_NEAR(scene->container()->offset(), c.pans ? offset + (fromX - target->getPositionX()) * 8 / 30 : 0,
-                        1e-3);
-            EXPECT_EQ(scene->boy()->getPosition(), target->getPosition() - yard::Vec2(0, 30));
-            waitUntilStill(scene);
-        }
-        run("tap 500 650\nframes 1\n");
-        while (scene->boy()->getNumberOfRunningActions() > 0) frames(1);
-        if (!c.pans) {
-            EXPECT_EQ(scene->container()->offset(), 0);
-        }
-        EXPECT_NEAR(scene->boy()->getPositionY(), 350, 1e-3);
+INSTANTIATE_TEST_SUITE_P(Taps, BoyDirtOffPuddles, ::testing::ValuesIn(kOffPuddleTaps), ByWhat());
+
+TEST_P(BoyDirtLayouts, TheYardPansAgainstTheWalkExceptOnTheWideLayout) {
+    const bool pans = std::string(GetParam().name) != "wide";
+    Boy_Dirt* scene = start(GetParam().window);
+    ASSERT_NE(scene, nullptr);
+    // Out to the right, back to the left, a jump in place, then up into the sky.
+    for (int i : {8, 3, 3, 6}) {
+        const float fromX = scene->boy()->getPositionX();
+        const float offset = scene->container()->offset();
+        yard::Sprite* target = scene->puddle(i);
+        run("tap " + pt(onScreen(i)) + "\nframes 1\n");
+        ASSERT_EQ(scene->currentPuddle(), i);
+        EXPECT_EQ(scene->container()->isBusy(), pans) << "a walk in place slides by 0";
+        while (scene->currentPuddle() == i) frames(1);
+        EXPECT_NEAR(scene->container()->offset(), pans ? offset + (fromX - target->getPositionX()) * 8 / 30 : 0, 1e-3);
+        EXPECT_EQ(scene->boy()->getPosition(), target->getPosition() - yard::Vec2(0, 30));
+        waitUntilStill(scene);
     }
+    run("tap 500 650\nframes 1\n");
+    while (scene->boy()->getNumberOfRunningActions() > 0) frames(1);
+    if (!pans) {
+        EXPECT_EQ(scene->container()->offset(), 0);
+    }
+    EXPECT_NEAR(scene->boy()->getPositionY(), 350, 1e-3);
 }
 
-TEST_F(BoyDirt, OverlappingPuddlesPickTheLowestIndexThatIsShown) {
-    struct Case {
-        int moved, onto;
-        bool hideLower;
-        int picked;
-    } cases[] = {{5, 4, false, 4}, {2, 7, false, 2}, {7, 2, true, 7}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.moved) + " onto " + std::to_string(c.onto));
-        GameWorld::TearDown();
-        SetUp();
-        Boy_Dirt* scene = start();
-        ASSERT_NE(scene, nullptr);
-        scene->puddle(c.moved)->setPosition(scene->puddle(c.onto)->getPosition() + yard::Vec2(20, 10));
-        const int lower = std::min(c.moved, c.onto);
-        if (c.hideLower) scene->puddle(lower)->setVisible(false);
-        // Where the two boxes overlap.
-        run("tap " + pt(onScreen(c.onto) + yard::Vec2(10, 5)) + "\nframes 1\n");
-        EXPECT_EQ(scene->currentPuddle(), c.picked);
-    }
+struct Overlap {
+    const char* what;
+    int moved, onto;
+    bool hideLower;
+    int picked;
+};
+void PrintTo(const Overlap& c, std::ostream* out) { *out << c.what; }
+const Overlap kOverlaps[] = {
+    {"5 onto 4", 5, 4, false, 4}, {"2 onto 7", 2, 7, false, 2}, {"7 onto 2 hidden", 7, 2, true, 7}};
+using BoyDirtOverlaps = Cases<BoyDirt, Overlap>;
+
+TEST_P(BoyDirtOverlaps, OverlappingPuddlesPickTheLowestIndexThatIsShown) {
+    const Overlap& c = GetParam();
+    Boy_Dirt* scene = start();
+    ASSERT_NE(scene, nullptr);
+    scene->puddle(c.moved)->setPosition(scene->puddle(c.onto)->getPosition() + yard::Vec2(20, 10));
+    const int lower = std::min(c.moved, c.onto);
+    if (c.hideLower) scene->puddle(lower)->setVisible(false);
+    // Where the two boxes overlap.
+    run("tap " + pt(onScreen(c.onto) + yard::Vec2(10, 5)) + "\nframes 1\n");
+    EXPECT_EQ(scene->currentPuddle(), c.picked);
 }
+
+INSTANTIATE_TEST_SUITE_P(Puddles, BoyDirtOverlaps, ::testing::ValuesIn(kOverlaps), ByWhat());
 
 // ---- a puddle's life
 
-TEST_F(BoyDirt, APuddleDeepensTwiceThenBurstsAndComesBackByItsKind) {
-    // Kind 1 is opacity 255, kind 2 opacity 254: each times its burst its own way.
-    struct Case {
-        int kind;
-        double hideAt, fillFrom;
-    } cases[] = {{1, 0.39, 0.4}, {2, 0.47, 0.57}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE("kind " + std::to_string(c.kind));
-        GameWorld::TearDown();
-        SetUp();
-        Boy_Dirt* scene = start();
-        ASSERT_NE(scene, nullptr);
-        yard::Sprite* p = scene->puddle(4);
-        p->setOpacity(c.kind == 2 ? 254 : 255);
-        p->setTexture(Boy_Dirt::puddlePicture(c.kind, 1));
-        for (int stage = 1; stage <= 2; ++stage) {
-            run("tap " + pt(onScreen(4)) + "\nframes 1\n");
-            while (scene->currentPuddle() == 4) frames(1);
-            EXPECT_EQ(p->getTag(), stage + 1) << "at once";
-            EXPECT_EQ(puddlesIn(dump())[3]["file"].string(), Boy_Dirt::puddlePicture(c.kind, stage))
-                << "the picture waits 0.22 s";
-            run("wait 0.25\n");
-            EXPECT_EQ(puddlesIn(dump())[3]["file"].string(), Boy_Dirt::puddlePicture(c.kind, stage + 1));
-            waitUntilStill(scene);
-        }
-        EXPECT_EQ(scene->mudLevel(), 0);
+// Kind 1 is opacity 255, kind 2 opacity 254: each times its burst its own way.
+struct PuddleKind {
+    const char* what;
+    int kind;
+    double hideAt, fillFrom;
+};
+void PrintTo(const PuddleKind& c, std::ostream* out) { *out << c.what; }
+const PuddleKind kPuddleKinds[] = {{"kind 1", 1, 0.39, 0.4}, {"kind 2", 2, 0.47, 0.57}};
+using BoyDirtPuddleKinds = Cases<BoyDirt, PuddleKind>;
+
+TEST_P(BoyDirtPuddleKinds, APuddleDeepensTwiceThenBurstsAndComesBackByItsKind) {
+    const PuddleKind& c = GetParam();
+    Boy_Dirt* scene = start();
+    ASSERT_NE(scene, nullptr);
+    yard::Sprite* p = scene->puddle(4);
+    p->setOpacity(c.kind == 2 ? 254 : 255);
+    p->setTexture(Boy_Dirt::puddlePicture(c.kind, 1));
+    for (int stage = 1; stage <= 2; ++stage) {
         run("tap " + pt(onScreen(4)) + "\nframes 1\n");
         while (scene->currentPuddle() == 4) frames(1);
-        const double landed = gameTime();
-        EXPECT_EQ(scene->bursts(), 1);
-        EXPECT_NEAR(scene->mudLevel(), 0.1f, 1e-6f);
-        for (const char* slot : kMudSlots) EXPECT_NEAR(scene->boy()->getSlotAlpha(slot), 0.1f, 1e-6f) << slot;
-        EXPECT_EQ(nodesWithFile(dump()["root"], "mudsplash").size(), 7u);
-        std::optional<double> hidden, rising;
-        while (gameTime() < landed + 0.9) {
-            frames(1);
-            if (!hidden && !p->isVisible()) hidden = gameTime() - landed;
-            if (!rising && scene->progressBar()->getPercentage() > 0) rising = gameTime() - landed;
-        }
-        ASSERT_TRUE(hidden && rising);
-        EXPECT_NEAR(*hidden, c.hideAt, 2 * kFrame);
-        EXPECT_NEAR(*rising, c.fillFrom, 2 * kFrame);
-        EXPECT_EQ(scene->progressBar()->getPercentage(), 10.0f);
-        // Back at stage 1 with a fresh kind, 2 to 6 s after it went, a little smaller.
-        EXPECT_EQ(p->getTag(), 1);
-        EXPECT_EQ(p->getScaleX(), 0);
-        EXPECT_EQ(puddlesIn(dump())[3]["file"].string(), Boy_Dirt::puddlePicture(Boy_Dirt::kindOf(p), 1));
-        std::optional<double> back;
-        while (gameTime() < landed + 7.5) {
-            frames(1);
-            if (!back && p->isVisible()) back = gameTime() - landed - *hidden;
-        }
-        ASSERT_TRUE(back);
-        EXPECT_GE(*back, 2 - kFrame);
-        EXPECT_LE(*back, 6 + 2 * kFrame);
-        EXPECT_FLOAT_EQ(p->getScaleX(), 0.8f);
-        EXPECT_EQ(p->getTag(), 1);
-        EXPECT_EQ(nodesWithFile(dump()["root"], "mudsplash").size(), 0u) << "the splashes fell off and went";
+        EXPECT_EQ(p->getTag(), stage + 1) << "at once";
+        EXPECT_EQ(puddlesIn(dump())[3]["file"].string(), Boy_Dirt::puddlePicture(c.kind, stage))
+            << "the picture waits 0.22 s";
+        run("wait 0.25\n");
+        EXPECT_EQ(puddlesIn(dump())[3]["file"].string(), Boy_Dirt::puddlePicture(c.kind, stage + 1));
+        waitUntilStill(scene);
     }
+    EXPECT_EQ(scene->mudLevel(), 0);
+    run("tap " + pt(onScreen(4)) + "\nframes 1\n");
+    while (scene->currentPuddle() == 4) frames(1);
+    const double landed = gameTime();
+    EXPECT_EQ(scene->bursts(), 1);
+    EXPECT_NEAR(scene->mudLevel(), 0.1f, 1e-6f);
+    for (const char* slot : kMudSlots) EXPECT_NEAR(scene->boy()->getSlotAlpha(slot), 0.1f, 1e-6f) << slot;
+    EXPECT_EQ(nodesWithFile(dump()["root"], "mudsplash").size(), 7u);
+    std::optional<double> hidden, rising;
+    while (gameTime() < landed + 0.9) {
+        frames(1);
+        if (!hidden && !p->isVisible()) hidden = gameTime() - landed;
+        if (!rising && scene->progressBar()->getPercentage() > 0) rising = gameTime() - landed;
+    }
+    ASSERT_TRUE(hidden && rising);
+    EXPECT_NEAR(*hidden, c.hideAt, 2 * kFrame);
+    EXPECT_NEAR(*rising, c.fillFrom, 2 * kFrame);
+    EXPECT_EQ(scene->progressBar()->getPercentage(), 10.0f);
+    // Back at stage 1 with a fresh kind, 2 to 6 s after it went, a little smaller.
+    EXPECT_EQ(p->getTag(), 1);
+    EXPECT_EQ(p->getScaleX(), 0);
+    EXPECT_EQ(puddlesIn(dump())[3]["file"].string(), Boy_Dirt::puddlePicture(Boy_Dirt::kindOf(p), 1));
+    std::optional<double> back;
+    while (gameTime() < landed + 7.5) {
+        frames(1);
+        if (!back && p->isVisible()) back = gameTime() - landed - *hidden;
+    }
+    ASSERT_TRUE(back);
+    EXPECT_GE(*back, 2 - kFrame);
+    EXPECT_LE(*back, 6 + 2 * kFrame);
+    EXPECT_FLOAT_EQ(p->getScaleX(), 0.8f);
+    EXPECT_EQ(p->getTag(), 1);
+    EXPECT_EQ(nodesWithFile(dump()["root"], "mudsplash").size(), 0u) << "the splashes fell off and went";
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, BoyDirtPuddleKinds, ::testing::ValuesIn(kPuddleKinds), ByWhat());
 
 TEST_F(BoyDirt, LeavingMidWalkLeavesNoFootstepsBehind) {
     Boy_Dirt* scene = start();

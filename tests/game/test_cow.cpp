@@ -114,38 +114,44 @@ TEST_F(Cow, TheTrayAreaPicksItsFoodEvenWhenTheFoodIsHidden) {
     run("up 354 240\nframes 1\n");
 }
 
-TEST_F(Cow, OnlyTheWantedFoodAtTheAskingCowIsEatenOtherwiseTheCowRefusesOnRelease) {
-    // Wrong food at the asking cow, and the right food at the other cow.
-    for (bool rightFood : {false, true}) {
-        SCOPED_TRACE(rightFood ? "right food, other cow" : "wrong food, asking cow");
-        GameWorld::TearDown();
-        SetUp();
-        launch("Cow_Eatting");
-        Cow_Eatting* scene = running<Cow_Eatting>();
-        ASSERT_NE(scene, nullptr);
-        const Request r = waitForRequest(scene);
-        const int food = rightFood ? r.food : r.food % 3 + 1;
-        const int cow = rightFood ? 3 - r.cow : r.cow;
+// Wrong food at the asking cow, and the right food at the other cow.
+struct Offer {
+    const char* what;
+    bool rightFood;
+};
+void PrintTo(const Offer& c, std::ostream* out) { *out << c.what; }
+const Offer kOffers[] = {{"wrong food asking cow", false}, {"right food other cow", true}};
+using CowOffers = Cases<Cow, Offer>;
 
-        // Held at the mouth, nothing happens.
-        run("down " + pt(kTray[food]) + "\nframes 1\nmove " + pt(kMouth[cow]) + "\nframes 5\n");
-        EXPECT_EQ(scene->meals(), 0);
-        EXPECT_EQ(scene->selectedFood(), food);
-        EXPECT_EQ(scene->food(food)->getPosition(), kMouth[cow]);
-        EXPECT_EQ(playsOf("cow.mp3"), 0u);
-        EXPECT_EQ(scene->cow(cow)->getNumberOfRunningActions(), 0);
+TEST_P(CowOffers, OnlyTheWantedFoodAtTheAskingCowIsEatenOtherwiseTheCowRefusesOnRelease) {
+    const bool rightFood = GetParam().rightFood;
+    launch("Cow_Eatting");
+    Cow_Eatting* scene = running<Cow_Eatting>();
+    ASSERT_NE(scene, nullptr);
+    const Request r = waitForRequest(scene);
+    const int food = rightFood ? r.food : r.food % 3 + 1;
+    const int cow = rightFood ? 3 - r.cow : r.cow;
 
-        // Let go there: a moo and a shake of the head; the food goes home hidden.
-        run("up " + pt(kMouth[cow]) + "\nframes 1\n");
-        EXPECT_EQ(playsOf("cow.mp3"), 1u);
-        EXPECT_EQ(scene->cow(cow)->playingTracks().at(0).second, "Ignore");
-        EXPECT_FALSE(scene->food(food)->isVisible());
-        EXPECT_EQ(scene->food(food)->getPosition(), scene->tray(food)->getPosition() + yard::Vec2(0, 80));
-        EXPECT_EQ(scene->meals(), 0);
-        EXPECT_EQ(scene->wantedFood(), r.food) << "the request stands";
-        EXPECT_EQ(scene->selectedFood(), 0);
-    }
+    // Held at the mouth, nothing happens.
+    run("down " + pt(kTray[food]) + "\nframes 1\nmove " + pt(kMouth[cow]) + "\nframes 5\n");
+    EXPECT_EQ(scene->meals(), 0);
+    EXPECT_EQ(scene->selectedFood(), food);
+    EXPECT_EQ(scene->food(food)->getPosition(), kMouth[cow]);
+    EXPECT_EQ(playsOf("cow.mp3"), 0u);
+    EXPECT_EQ(scene->cow(cow)->getNumberOfRunningActions(), 0);
+
+    // Let go there: a moo and a shake of the head; the food goes home hidden.
+    run("up " + pt(kMouth[cow]) + "\nframes 1\n");
+    EXPECT_EQ(playsOf("cow.mp3"), 1u);
+    EXPECT_EQ(scene->cow(cow)->playingTracks().at(0).second, "Ignore");
+    EXPECT_FALSE(scene->food(food)->isVisible());
+    EXPECT_EQ(scene->food(food)->getPosition(), scene->tray(food)->getPosition() + yard::Vec2(0, 80));
+    EXPECT_EQ(scene->meals(), 0);
+    EXPECT_EQ(scene->wantedFood(), r.food) << "the request stands";
+    EXPECT_EQ(scene->selectedFood(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Offers, CowOffers, ::testing::ValuesIn(kOffers), ByWhat());
 
 TEST_F(Cow, ACowThatRefusedIgnoresWrongFoodFor2Seconds) {
     launch("Cow_Eatting");
@@ -175,36 +181,42 @@ TEST_F(Cow, ACowThatRefusedIgnoresWrongFoodFor2Seconds) {
     EXPECT_FALSE(scene->food(wrong)->isVisible());
 }
 
-TEST_F(Cow, ATapOnATrayBringsNothingToAMouth) {
-    // The last drag ended at a cow's mouth: after a meal, and after a refusal once
-    // the cow is no longer busy. A food only touched on its tray goes nowhere near it.
-    for (bool afterMeal : {true, false}) {
-        SCOPED_TRACE(afterMeal ? "after a meal" : "after a refusal");
-        GameWorld::TearDown();
-        SetUp();
-        launch("Cow_Eatting");
-        Cow_Eatting* scene = running<Cow_Eatting>();
-        ASSERT_NE(scene, nullptr);
-        const Request first = waitForRequest(scene);
-        if (afterMeal) {
-            feedTheAskingCow(scene);
-        } else {
-            bring(first.food % 3 + 1, first.cow);
-            ASSERT_EQ(playsOf("cow.mp3"), 1u);
-            run("wait 2.1\n");
-        }
-        const size_t moos = playsOf("cow.mp3");
-        const Request r = waitForRequest(scene);
-        // Not what the cow at the last mouth would eat.
-        const int food = r.cow == first.cow ? r.food % 3 + 1 : r.food;
-        run("tap " + pt(kTray[food]) + "\n");
-        EXPECT_EQ(playsOf("cow.mp3"), moos);
-        EXPECT_NE(scene->cow(first.cow)->playingTracks().at(0).second, "Ignore");
-        EXPECT_TRUE(scene->food(food)->isVisible());
-        EXPECT_EQ(scene->food(food)->getPosition(), scene->tray(food)->getPosition() + yard::Vec2(0, 80));
-        EXPECT_EQ(scene->selectedFood(), 0);
+// The last drag ended at a cow's mouth: after a meal, and after a refusal once the
+// cow is no longer busy. A food only touched on its tray goes nowhere near it.
+struct LastDrag {
+    const char* what;
+    bool afterMeal;
+};
+void PrintTo(const LastDrag& c, std::ostream* out) { *out << c.what; }
+const LastDrag kLastDrags[] = {{"after a meal", true}, {"after a refusal", false}};
+using CowTrayTaps = Cases<Cow, LastDrag>;
+
+TEST_P(CowTrayTaps, ATapOnATrayBringsNothingToAMouth) {
+    const bool afterMeal = GetParam().afterMeal;
+    launch("Cow_Eatting");
+    Cow_Eatting* scene = running<Cow_Eatting>();
+    ASSERT_NE(scene, nullptr);
+    const Request first = waitForRequest(scene);
+    if (afterMeal) {
+        feedTheAskingCow(scene);
+    } else {
+        bring(first.food % 3 + 1, first.cow);
+        ASSERT_EQ(playsOf("cow.mp3"), 1u);
+        run("wait 2.1\n");
     }
+    const size_t moos = playsOf("cow.mp3");
+    const Request r = waitForRequest(scene);
+    // Not what the cow at the last mouth would eat.
+    const int food = r.cow == first.cow ? r.food % 3 + 1 : r.food;
+    run("tap " + pt(kTray[food]) + "\n");
+    EXPECT_EQ(playsOf("cow.mp3"), moos);
+    EXPECT_NE(scene->cow(first.cow)->playingTracks().at(0).second, "Ignore");
+    EXPECT_TRUE(scene->food(food)->isVisible());
+    EXPECT_EQ(scene->food(food)->getPosition(), scene->tray(food)->getPosition() + yard::Vec2(0, 80));
+    EXPECT_EQ(scene->selectedFood(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(LastDrags, CowTrayTaps, ::testing::ValuesIn(kLastDrags), ByWhat());
 
 TEST_F(Cow, AMealIsEatenAtTheMouthWhileDraggingAndTheNextRequestComes19SecondsLater) {
     launch("Cow_Eatting");
@@ -288,26 +300,28 @@ TEST_F(Cow, TheNextButtonIsGrownByTheIdleThatRunsAtExactlyFourMeals) {
     EXPECT_EQ(runningClass(), "Cow_Eatting");
 }
 
-TEST_F(Cow, TheBellRingsAtItsIntervalForTheWholeVisit) {
-    struct Case {
-        const char* scene;
-        const char* bell;
-        double every;
-    } cases[] = {{"Cow_Eatting", "Bell.mp3", 15}, {"Cow_Milk", "Cow_Bell.mp3", 18}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.scene);
-        GameWorld::TearDown();
-        SetUp();
-        launch(c.scene);
-        const double start = gameTime();
-        run("wait " + std::to_string(1.2 + 2 * c.every + 0.1) + "\n");
-        std::vector<double> rang;
-        for (const auto& call : audio->log())
-            if (call.op == "play" && call.file == c.bell) rang.push_back(call.t - start);
-        ASSERT_EQ(rang.size(), 3u);
-        for (size_t i = 0; i < rang.size(); ++i) EXPECT_NEAR(rang[i], 1.2 + c.every * double(i), 2 * kFrame);
-    }
+struct Bell {
+    const char* what;  // the scene
+    const char* bell;
+    double every;
+};
+void PrintTo(const Bell& c, std::ostream* out) { *out << c.what; }
+const Bell kBells[] = {{"Cow_Eatting", "Bell.mp3", 15}, {"Cow_Milk", "Cow_Bell.mp3", 18}};
+using CowBells = Cases<Cow, Bell>;
+
+TEST_P(CowBells, TheBellRingsAtItsIntervalForTheWholeVisit) {
+    const Bell& c = GetParam();
+    launch(c.what);
+    const double start = gameTime();
+    run("wait " + std::to_string(1.2 + 2 * c.every + 0.1) + "\n");
+    std::vector<double> rang;
+    for (const auto& call : audio->log())
+        if (call.op == "play" && call.file == c.bell) rang.push_back(call.t - start);
+    ASSERT_EQ(rang.size(), 3u);
+    for (size_t i = 0; i < rang.size(); ++i) EXPECT_NEAR(rang[i], 1.2 + c.every * double(i), 2 * kFrame);
 }
+
+INSTANTIATE_TEST_SUITE_P(Scenes, CowBells, ::testing::ValuesIn(kBells), ByWhat());
 
 // ---- milking
 
@@ -423,32 +437,8 @@ TEST_F(Cow, PlaythroughFromTheLevelBoardToTheMilkTruck) {
     launch("LevelScreen");
     run("wait 2.5\n");
     shot("01_level_board");
-    // The cow pen's front rails are its tap target; tap a point of them that no
-    // vignette tested earlier covers.
-    Value board = dump();
-    const char* earlier[] = {"Level_farm.png",       "Level_pig_mud.png", "Level_henhouse.png",
-                             "Level_horsefront.png", "Boy_mud.png",       "LS_Bath_Boy.json"};
-    Value pen = nodeWithFile(board["root"], "Level_cow_front.png");
-    ASSERT_TRUE(pen) << "the level board has no cow vignette";
-    auto inside = [](Value node, double x, double y, const char* key) {
-        Value b = node[key];
-        return x >= b.at(0).number() && x <= b.at(0).number() + b.at(2).number() && y >= b.at(1).number() &&
-               y <= b.at(1).number() + b.at(3).number();
-    };
-    std::optional<yard::Vec2> tapAt;
-    for (int gy = 1; gy < 8 && !tapAt; ++gy)
-        for (int gx = 1; gx < 8 && !tapAt; ++gx) {
-            Value w = pen["world"];
-            const double x = std::round(w.at(0).number() + w.at(2).number() * gx / 8);
-            const double y = std::round(w.at(1).number() + w.at(3).number() * gy / 8);
-            bool covered = x < 0 || x > 1024;
-            for (const char* file : earlier)
-                if (Value other = nodeWithFile(board["root"], file)) covered = covered || inside(other, x, y, "world");
-            if (!covered) tapAt = yard::Vec2(float(x), float(y));
-        }
-    ASSERT_TRUE(tapAt) << "no free point on the cow pen";
-    run("tap " + pt(*tapAt) + "\nwait 0.4\n");
-    ASSERT_EQ(runningClass(), "Cow_Eatting");
+    // The cow pen's front rails are its tap target.
+    ASSERT_NO_FATAL_FAILURE(enterVignette("Cow_Eatting"));
     ASSERT_EQ(host->calls().size(), 1u);
 
     run("wait 1.2\n");

@@ -543,18 +543,22 @@ TEST_F(Farm, OnTheWideLayoutTheToolsComeIn167FurtherAndGoBackToTheirFixedPoints)
 
 // At the design size and on a 16:9 window (the wide layout), with shots of each
 // stage in farm_shots/<size>.
-TEST_F(Farm, PlaythroughFromTheLevelBoardToTheCornTruck) {
-    for (yard::Size size : {yard::Size(1024, 768), yard::Size(1280, 720)}) {
-        const std::string name = std::to_string(int(size.width)) + "x" + std::to_string(int(size.height));
-        SCOPED_TRACE(name);
-        GameWorld::TearDown();
-        SetUp();
-        setShotFolder("farm_shots/" + name);
-        wide_ = size.width * 3 > size.height * 4;
-        playThrough(size);
-        if (HasFatalFailure()) return;
-    }
+struct Window {
+    const char* what;
+    yard::Size size;
+};
+void PrintTo(const Window& c, std::ostream* out) { *out << c.what; }
+const Window kWindows[] = {{"1024x768", yard::Size(1024, 768)}, {"1280x720", yard::Size(1280, 720)}};
+using FarmPlaythrough = Cases<Farm, Window>;
+
+TEST_P(FarmPlaythrough, FromTheLevelBoardToTheCornTruck) {
+    const yard::Size size = GetParam().size;
+    setShotFolder(std::string("farm_shots/") + GetParam().what);
+    wide_ = size.width * 3 > size.height * 4;
+    playThrough(size);
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, FarmPlaythrough, ::testing::ValuesIn(kWindows), ByWhat());
 
 void Farm::playThrough(yard::Size size) {
     launch("LevelScreen", size);

@@ -427,24 +427,7 @@ TEST_F(Hen, NightFallsOnceTheHenCrowsEvery8SecondsAndTheCompleteStageTakesNoMore
 TEST_F(Hen, PlaythroughFromTheLevelBoardToTheEggTruck) {
     launch("LevelScreen");
     run("wait 2.5\n");
-    // A point of the henhouse that the vignettes tested before it do not cover.
-    Value board = dump();
-    Value house = nodeWithFile(board["root"], "Level_henhouse.png");
-    ASSERT_TRUE(house) << "the level board has no henhouse";
-    std::optional<yard::Vec2> tapAt;
-    for (int gy = 1; gy < 8 && !tapAt; ++gy)
-        for (int gx = 1; gx < 8 && !tapAt; ++gx) {
-            Value w = house["world"];
-            const double x = std::round(w.at(0).number() + w.at(2).number() * gx / 8);
-            const double y = std::round(w.at(1).number() + w.at(3).number() * gy / 8);
-            bool covered = x < 0 || x > 1024;
-            for (const char* file : {"Level_farm.png", "Level_pig_mud.png"})
-                if (Value other = nodeWithFile(board["root"], file)) covered = covered || insideBox(other, x, y);
-            if (!covered) tapAt = yard::Vec2(float(x), float(y));
-        }
-    ASSERT_TRUE(tapAt) << "no free point on the henhouse";
-    run("tap " + pt(*tapAt) + "\nwait 0.4\n");
-    ASSERT_EQ(runningClass(), "Hen_View");
+    ASSERT_NO_FATAL_FAILURE(enterVignette("Hen_View"));
 
     run("wait 1.0\n");
     shot("01_gate_opening");

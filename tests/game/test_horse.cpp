@@ -459,52 +459,40 @@ TEST_F(Horse, TheCloseUpCountsEachProbeOncePerPhaseAndStampsAStillMoveOnce) {
     EXPECT_EQ(yard::Director::shared().sceneStack().size(), 1u);
 }
 
-TEST_F(Horse, LeavingWithAToolAtWorkLeavesNoLoopingSoundBehind) {
-    // Back with the finger still down: the brush in the yard, the brush on a hoof.
-    for (const char* scene : {"Horse_Clining", "Horse_Zoom"}) {
-        SCOPED_TRACE(scene);
-        GameWorld::TearDown();
-        SetUp();
-        launch(scene);
-        if (std::string(scene) == "Horse_Clining") {
-            run("wait 2.1\n");
-            binLeaves(8);
-            run("wait 2.3\n");
-            holdTool("horsebrush.png");
-            run(scrub(running<Horse_Clining>()->silhouette()->getPosition(), 4));
-        } else {
-            run("down 815 400\nframes 1\n" + scrub({815, 400}, 4));
-        }
-        ASSERT_EQ(looping("tomato.mp3"), 1);
-        run("key back\nframes 2\n");
-        ASSERT_EQ(runningClass(), "LevelScreen");
-        EXPECT_EQ(looping("tomato.mp3"), 0);
+// Back with the finger still down: the brush in the yard, the brush on a hoof.
+struct ToolAtWork {
+    const char* what;  // the scene
+};
+void PrintTo(const ToolAtWork& c, std::ostream* out) { *out << c.what; }
+const ToolAtWork kToolsAtWork[] = {{"Horse_Clining"}, {"Horse_Zoom"}};
+using HorseToolsAtWork = Cases<Horse, ToolAtWork>;
+
+TEST_P(HorseToolsAtWork, LeavingWithAToolAtWorkLeavesNoLoopingSoundBehind) {
+    const std::string scene = GetParam().what;
+    launch(scene);
+    if (scene == "Horse_Clining") {
+        run("wait 2.1\n");
+        binLeaves(8);
+        run("wait 2.3\n");
+        holdTool("horsebrush.png");
+        run(scrub(running<Horse_Clining>()->silhouette()->getPosition(), 4));
+    } else {
+        run("down 815 400\nframes 1\n" + scrub({815, 400}, 4));
     }
+    ASSERT_EQ(looping("tomato.mp3"), 1);
+    run("key back\nframes 2\n");
+    ASSERT_EQ(runningClass(), "LevelScreen");
+    EXPECT_EQ(looping("tomato.mp3"), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Scenes, HorseToolsAtWork, ::testing::ValuesIn(kToolsAtWork), ByWhat());
 
 // ---- the whole chain, read from the dumps
 
 TEST_F(Horse, PlaythroughFromTheLevelBoardThroughTheCloseUpToTheCelebration) {
     launch("LevelScreen");
     run("wait 2.5\n");
-    Value board = dump();
-    Value stable = nodeWithFile(board["root"], "Level_horsefront.png");
-    ASSERT_TRUE(stable) << "the level board has no horse vignette";
-    const char* earlier[] = {"Level_farm.png", "Level_pig_mud.png", "Level_henhouse.png"};
-    std::optional<Vec2> tapAt;
-    for (int gy = 1; gy < 8 && !tapAt; ++gy)
-        for (int gx = 1; gx < 8 && !tapAt; ++gx) {
-            Value w = stable["world"];
-            const double x = std::round(w.at(0).number() + w.at(2).number() * gx / 8);
-            const double y = std::round(w.at(1).number() + w.at(3).number() * gy / 8);
-            bool covered = x < 0 || x > 1024;
-            for (const char* file : earlier)
-                if (Value other = nodeWithFile(board["root"], file)) covered = covered || insideBox(other, x, y);
-            if (!covered) tapAt = Vec2(float(x), float(y));
-        }
-    ASSERT_TRUE(tapAt) << "no free point on the stable";
-    run("tap " + pt(*tapAt) + "\nwait 0.4\n");
-    ASSERT_EQ(runningClass(), "Horse_Clining");
+    ASSERT_NO_FATAL_FAILURE(enterVignette("Horse_Clining"));
     Horse_Clining* yardScene = running<Horse_Clining>();
     run("wait 1.0\n");
     shot("01_gate");

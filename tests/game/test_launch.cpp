@@ -19,6 +19,7 @@ struct WindowCase {
     int32_t edge;
     float designW, designH;
 };
+void PrintTo(const WindowCase& c, std::ostream* out) { *out << c.name; }
 
 const WindowCase kWindows[] = {
     {"4:3", 1024, 768, false, 0, 1024, 768},
@@ -69,34 +70,35 @@ protected:
     GameApp app;
 };
 
-TEST_F(Launch, SetsGlobalsDesignAndFirstSceneScaleForEachWindow) {
+using LaunchWindows = Cases<Launch, WindowCase>;
+
+TEST_P(LaunchWindows, SetsGlobalsDesignAndFirstSceneScaleForEachWindow) {
     if (!SceneRegistry::shared().has("MainScreen")) GTEST_SKIP() << "MainScreen is not built";
-    for (const WindowCase& c : kWindows) {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        launch(c.w, c.h);
-        EXPECT_EQ(isIphone5, c.wide);
-        EXPECT_EQ(iphonPos, c.edge);
-        const yard::Size design = yard::Director::shared().getDesignSize();
-        EXPECT_EQ(design.width, c.designW);
-        EXPECT_EQ(design.height, c.designH);
-        frames(1);
-        yard::Node* layer = sceneLayer();
-        ASSERT_NE(layer, nullptr);
-        EXPECT_EQ(layer->className(), "MainScreen");
-        EXPECT_FLOAT_EQ(layer->getScaleX(), c.wide ? 0.75f : 1.0f);
-        EXPECT_FLOAT_EQ(layer->getScaleY(), 1.0f);
-        if (c.wide) {
-            // A layer point at x is drawn at 512 + (x − 512) × 0.75: the left-edge item
-            // at 49.76 − 167 lands near the window's left edge.
-            const yard::Vec2 drawn = layer->convertToWorldSpace(yard::Vec2(49.76f - 167, 0));
-            if (c.designW == 1024) {
-                EXPECT_NEAR(drawn.x, 40.07f, 0.01f);
-            }
+    const WindowCase& c = GetParam();
+    launch(c.w, c.h);
+    EXPECT_EQ(isIphone5, c.wide);
+    EXPECT_EQ(iphonPos, c.edge);
+    const yard::Size design = yard::Director::shared().getDesignSize();
+    EXPECT_EQ(design.width, c.designW);
+    EXPECT_EQ(design.height, c.designH);
+    frames(1);
+    yard::Node* layer = sceneLayer();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->className(), "MainScreen");
+    EXPECT_FLOAT_EQ(layer->getScaleX(), c.wide ? 0.75f : 1.0f);
+    EXPECT_FLOAT_EQ(layer->getScaleY(), 1.0f);
+    if (c.wide) {
+        // A layer point at x is drawn at 512 + (x − 512) × 0.75: the left-edge item
+        // at 49.76 − 167 lands near the window's left edge.
+        const yard::Vec2 drawn = layer->convertToWorldSpace(yard::Vec2(49.76f - 167, 0));
+        if (c.designW == 1024) {
+            EXPECT_NEAR(drawn.x, 40.07f, 0.01f);
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Windows, LaunchWindows, ::testing::ValuesIn(kWindows),
+                         [](const ::testing::TestParamInfo<WindowCase>& info) { return testName(info.param.name); });
 
 TEST_F(Launch, StoresAdScaleRatioAndStartsTheMusicAtThirtyPercent) {
     launch(1024, 768);

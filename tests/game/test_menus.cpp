@@ -12,6 +12,7 @@
 #include "SceneRegistry.h"
 #include "game_test_support.h"
 #include "io/Json.h"
+#include "playthrough.h"
 
 // GCC 12 misreads "d" + std::to_string(n) as an overlapping memcpy (its bug 105329).
 #if defined(__GNUC__) && !defined(__clang__)
@@ -21,25 +22,7 @@
 namespace game::test {
 namespace {
 
-using yard::json::Document;
-using yard::json::Value;
-
-constexpr double kFrame = 1.0 / 60;
-
 // ---- reading dumps
-
-// Every node of the tree whose picture, skeleton or particle file is `file`, in
-// drawing order.
-void collect(Value node, std::string_view file, std::vector<Value>& out) {
-    if (node["file"].string() == file) out.push_back(node);
-    for (Value child : node["children"]) collect(child, file, out);
-}
-
-Value nodeWithFile(Value root, std::string_view file, size_t nth = 0) {
-    std::vector<Value> found;
-    collect(root, file, found);
-    return nth < found.size() ? found[nth] : Value();
-}
 
 Value sceneLayer(Value dump) { return dump["root"]["children"].at(0); }
 
@@ -50,20 +33,6 @@ Value boardLayer(Value dump) {
     return {};
 }
 
-struct Box {
-    double x = 0, y = 0, w = 0, h = 0;
-    double midX() const { return x + w / 2; }
-    double midY() const { return y + h / 2; }
-    bool contains(double px, double py) const {
-        return w > 0 && h > 0 && px >= x && px <= x + w && py >= y && py <= y + h;
-    }
-};
-
-Box boxOf(Value node, const char* key = "box") {
-    Value b = node[key];
-    return {b.at(0).number(), b.at(1).number(), b.at(2).number(), b.at(3).number()};
-}
-
 // Audio log entries with this op (and file), oldest first.
 std::vector<Value> audioLog(Value dump, std::string_view op, std::string_view file = {}) {
     std::vector<Value> out;
@@ -71,8 +40,6 @@ std::vector<Value> audioLog(Value dump, std::string_view op, std::string_view fi
         if (e["op"].string() == op && (file.empty() || e["file"].string() == file)) out.push_back(e);
     return out;
 }
-
-size_t plays(Value dump, std::string_view file) { return audioLog(dump, "play", file).size(); }
 
 std::vector<std::string> hostCalls(Value dump) {
     std::vector<std::string> out;
@@ -289,43 +256,18 @@ TEST_F(Menus, MusicSwitchedOffStaysOffWhenTheMainMenuIsBuiltAgain) {
 
 // ---- the level board
 
-struct Vignette {
-    int choice;
-    const char* scene;
-    const char* target;  // the picture (or skeleton) that is tapped
-};
-
-const Vignette kVignettes[] = {
-    {1, "Farm_View", "Level_farm.png"},
-    {2, "Pig_View", "Level_pig_mud.png"},
-    {3, "Hen_View", "Level_henhouse.png"},
-    {4, "Horse_Clining", "Level_horsefront.png"},
-    {5, "Boy_Dirt", "Boy_mud.png"},
-    {6, "Bath_View", "LS_Bath_Boy.json"},
-    {7, "Cow_Eatting", "Level_cow_front.png"},
-    {8, "Rebbit_Eat", "Level_rabbitfront.png"},
-    {9, "Sheep", "Level_sheepfront.png"},
-};
-
 // Where on the board each vignette can be tapped: a point of its target that no
 // target tested before it covers (board coordinates). Empty when there is none.
 struct Survey {
-    std::optional<std::pair<double, double>> at[10];
+    std::optional<yard::Vec2> at[10];
 };
 
 Survey survey(Value open) {
     Survey s;
     std::vector<Box> earlier;
     for (const Vignette& v : kVignettes) {
-        const Box box = boxOf(nodeWithFile(boardLayer(open), v.target));
-        for (int gy = 1; gy < 8 && !s.at[v.choice]; ++gy)
-            for (int gx = 1; gx < 8 && !s.at[v.choice]; ++gx) {
-                // Whole units, so that distances in the scripts are exact.
-                const double px = std::round(box.x + box.w * gx / 8), py = std::round(box.y + box.h * gy / 8);
-                bool covered = false;
-                for (const Box& e : earlier) covered = covered || e.contains(px, py);
-                if (!covered) s.at[v.choice] = {px, py};
-            }
+        const Box box = boxOf(nodeWithFile(boardLayer(open), v.target), "box");
+        s.at[v.choice] = freePoint(box, earlier);
         earlier.push_back(box);
     }
     return s;
@@ -360,7 +302,7 @@ TEST_F(Board, SlidesInFromMinus300AndIgnoresTapsMeanwhile) {
     // During the slide-in the board is at −300 + 150 t; a tap there lands on the target.
     const double x = -300 + 150 * 1.0;
     Played run = play("frames 1\ndump start\nwait 0.97\ndump moving\ntap " +
-                          point(s.at[target.choice]->first + x, s.at[target.choice]->second) +
+                          point(s.at[target.choice]->x + x, s.at[target.choice]->y) +
                           "\nwait 0.5\ndump mid\nwait 0.6\ndump open\n",
                       {"--scene", "LevelScreen"});
 
@@ -443,8 +385,7 @@ TEST_F(Board, VignettesWhoseActivityIsNotBuiltDoNothing) {
         for (const Vignette& v : kVignettes) {
             const bool farRight = v.choice == 9;
             if (farRight != dragged || SceneRegistry::shared().has(v.scene)) continue;
-            script += "tap " + point(s.at[v.choice]->first + (dragged ? -310 : 0), s.at[v.choice]->second) +
-                      "\nwait 0.4\n";
+            script += "tap " + point(s.at[v.choice]->x + (dragged ? -310 : 0), s.at[v.choice]->y) + "\nwait 0.4\n";
             ++taps;
         }
     }
@@ -462,22 +403,15 @@ TEST_F(Board, SignboardsAreNoTapTargets) {
     Played look = play("wait 2.5\ndump open\n", {"--scene", "LevelScreen"});
     Value open = boardLayer(look["open"]);
     std::vector<Box> targets;
-    for (const Vignette& v : kVignettes) targets.push_back(boxOf(nodeWithFile(open, v.target)));
+    for (const Vignette& v : kVignettes) targets.push_back(boxOf(nodeWithFile(open, v.target), "box"));
     // A point of each signboard that no tap target covers, where there is one.
     std::string script = "wait 2.5\n";
     int taps = 0;
     for (const char* name : {"Farm", "Horse", "Cow", "Egg", "Pig", "BoyDirt", "Rabbit", "BoyBath"}) {
-        const Box b = boxOf(nodeWithFile(open, "Level_board_" + std::string(name) + ".png"));
-        std::optional<std::pair<double, double>> free;
-        for (int gy = 1; gy < 8 && !free; ++gy)
-            for (int gx = 1; gx < 8 && !free; ++gx) {
-                const double px = std::round(b.x + b.w * gx / 8), py = std::round(b.y + b.h * gy / 8);
-                bool covered = false;
-                for (const Box& t : targets) covered = covered || t.contains(px, py);
-                if (!covered && px < 1024) free = {px, py};
-            }
+        const Box b = boxOf(nodeWithFile(open, "Level_board_" + std::string(name) + ".png"), "box");
+        const std::optional<yard::Vec2> free = freePoint(b, targets, -std::numeric_limits<double>::infinity(), 1023);
         if (!free) continue;
-        script += "tap " + point(free->first, free->second) + "\nwait 0.4\n";
+        script += "tap " + point(free->x, free->y) + "\nwait 0.4\n";
         ++taps;
     }
     if (taps == 0) GTEST_SKIP() << "every signboard lies on a picture";
@@ -493,8 +427,7 @@ TEST_F(Board, HomeAndBackLeadToTheMainMenuWithoutAnAdvertisement) {
     const Vignette* v = firstBuiltVignette();
     const Vignette& other = v ? *v : kVignettes[0];
     // Home, then at once a vignette: the background at 254 refuses the second touch.
-    Played home = play("wait 2.5\ntap 60 720\nframes 3\ntap " +
-                           point(s.at[other.choice]->first, s.at[other.choice]->second) +
+    Played home = play("wait 2.5\ntap 60 720\nframes 3\ntap " + point(s.at[other.choice]->x, s.at[other.choice]->y) +
                            "\ndump pressed\nwait 0.4\ndump menu\n",
                        {"--scene", "LevelScreen"});
     Value pressed = home["pressed"];

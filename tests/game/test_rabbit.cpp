@@ -420,28 +420,9 @@ TEST_P(RabbitPlaythrough, FromTheLevelBoardTenCarrotsToTheCelebration) {
     run("wait 2.5\n");
     shot(tag + "01_level_board");
 
-    // The rabbit's grassy front is its vignette's tap target: a point of it that is on
-    // screen and off every other vignette.
-    Value board = dump();
-    Value front = nodeWithFile(board["root"], "Level_rabbitfront.png");
-    ASSERT_TRUE(front) << "the level board has no rabbit vignette";
-    const char* others[] = {"Level_farm.png",       "Level_pig_mud.png",    "Level_henhouse.png",
-                            "Level_horsefront.png", "Boy_mud.png",          "LS_Bath_Boy.json",
-                            "Level_cow_front.png",  "Level_sheepfront.png", "Level_board_"};
-    std::optional<yard::Vec2> tapAt;
-    for (int gy = 1; gy < 8 && !tapAt; ++gy)
-        for (int gx = 1; gx < 8 && !tapAt; ++gx) {
-            Value w = front["world"];
-            const double x = std::round(w.at(0).number() + w.at(2).number() * gx / 8);
-            const double y = std::round(w.at(1).number() + w.at(3).number() * gy / 8);
-            bool covered = x < 10 || x > 1014;
-            for (const char* file : others)
-                for (Value other : nodesWithFile(board["root"], file)) covered = covered || insideBox(other, x, y);
-            if (!covered) tapAt = yard::Vec2(float(x), float(y));
-        }
-    ASSERT_TRUE(tapAt) << "no free point on the rabbit's vignette";
-    run("tap " + pt(*tapAt) + "\nwait 0.4\n");
-    ASSERT_EQ(runningClass(), "Rebbit_Eat");
+    // The rabbit's grassy front is its vignette's tap target, away from the signboards
+    // too and 10 units in from the window's sides.
+    ASSERT_NO_FATAL_FAILURE(enterVignette("Rebbit_Eat", {"Level_board_"}, 10));
 
     run("wait 1.0\n");
     shot(tag + "02_gate_opening");

@@ -171,44 +171,49 @@ TEST_F(SheepTest, TheTrimmerHintSwingsOnlyAfterTheFirstPickUpAndGoesAtTheWool) {
     EXPECT_EQ(hand->getNumberOfRunningActions(), 0);
 }
 
-TEST_F(SheepTest, TheBuzzLoopsOnlyOverTheWoolAndStopsOnLeavingLiftingFinishingOrBack) {
-    struct Case {
-        const char* what;
-        std::string end;  // what ends the buzz once it runs
-    } cases[] = {
+struct BuzzEnd {
+    const char* what;
+    std::string end;  // what ends the buzz once it runs
+};
+void PrintTo(const BuzzEnd& c, std::ostream* out) { *out << c.what; }
+std::vector<BuzzEnd> buzzEnds() {
+    return {
         {"leaving the wool's box", moveTo(yard::Vec2(900, 600) - kCut)},
         {"lifting the finger", "up 300 280\nframes 1\n"},
         {"finishing the sheep", ""},
         {"Back to the board", "key back\nframes 1\n"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        GameWorld::TearDown();
-        SetUp();
-        Sheep* scene = enterReady();
-        ASSERT_NE(scene, nullptr);
-        // Off the wool: nothing; over it: one loop, kept across moves.
-        run("down " + pt(kTrimmerHome) + "\nframes 1\n" + moveTo({700, 500}));
-        EXPECT_EQ(loopingBuzz(), 0);
-        run(moveTo(yard::Vec2(340, 360) - kCut) + moveTo(yard::Vec2(345, 362) - kCut));
-        EXPECT_EQ(loopingBuzz(), 1);
-        EXPECT_EQ(playsOf(kBuzz), 1u);
-        EXPECT_NE(scene->trimmerSound(), 0u);
-        if (std::string(c.what) == "finishing the sheep") {
-            for (int i = 1; i <= 50; ++i) scene->marker(i)->setPosition({345, 362});
-            run(moveTo(yard::Vec2(346, 362) - kCut));
-            ASSERT_EQ(scene->sheepDone(), 1);
-        } else {
-            run(c.end);
-        }
-        EXPECT_EQ(loopingBuzz(), 0);
-        if (runningClass() == "Sheep") {
-            EXPECT_EQ(scene->trimmerSound(), 0u);
-        }
+}
+using SheepBuzz = Cases<SheepTest, BuzzEnd>;
+
+TEST_P(SheepBuzz, TheBuzzLoopsOnlyOverTheWoolAndStopsOnLeavingLiftingFinishingOrBack) {
+    const BuzzEnd& c = GetParam();
+    Sheep* scene = enterReady();
+    ASSERT_NE(scene, nullptr);
+    // Off the wool: nothing; over it: one loop, kept across moves.
+    run("down " + pt(kTrimmerHome) + "\nframes 1\n" + moveTo({700, 500}));
+    EXPECT_EQ(loopingBuzz(), 0);
+    run(moveTo(yard::Vec2(340, 360) - kCut) + moveTo(yard::Vec2(345, 362) - kCut));
+    EXPECT_EQ(loopingBuzz(), 1);
+    EXPECT_EQ(playsOf(kBuzz), 1u);
+    EXPECT_NE(scene->trimmerSound(), 0u);
+    if (std::string(c.what) == "finishing the sheep") {
+        for (int i = 1; i <= 50; ++i) scene->marker(i)->setPosition({345, 362});
+        run(moveTo(yard::Vec2(346, 362) - kCut));
+        ASSERT_EQ(scene->sheepDone(), 1);
+    } else {
+        run(c.end);
     }
+    EXPECT_EQ(loopingBuzz(), 0);
+    if (runningClass() == "Sheep") {
+        EXPECT_EQ(scene->trimmerSound(), 0u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, SheepBuzz, ::testing::ValuesIn(buzzEnds()), ByWhat());
+
+TEST_F(SheepTest, TheBuzzStartsAgainWhenTheTrimmerComesBackOverTheWool) {
     // Back over the wool after leaving it: a new loop starts.
-    GameWorld::TearDown();
-    SetUp();
     Sheep* scene = enterReady();
     ASSERT_NE(scene, nullptr);
     run("down " + pt(kTrimmerHome) + "\nframes 1\n" + moveTo(yard::Vec2(340, 360) - kCut) + moveTo({860, 520}) +
@@ -285,45 +290,52 @@ TEST_F(SheepTest, AFastStrokeErasesAContinuousBandOfWoolAndLeavesTheRestWhole) {
 
 // ---- when a sheep is shorn
 
-TEST_F(SheepTest, ASheepIsShornAtTheFortyEighthMarkerAndDropsATuftForEveryFourthCut) {
-    struct Case {
-        int left[2];  // markers out of reach
-        int tufts;
-    } cases[] = {{{1, 2}, 12}, {{4, 5}, 11}, {{4, 8}, 10}, {{48, 49}, 11}, {{44, 50}, 11}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE("markers " + std::to_string(c.left[0]) + " and " + std::to_string(c.left[1]) + " left");
-        GameWorld::TearDown();
-        SetUp();
-        Sheep* scene = enterReady();
-        ASSERT_NE(scene, nullptr);
-        // Each marker on a place of its own, far apart, so each move cuts one.
-        for (int i = 1; i <= 50; ++i) {
-            const bool left = i == c.left[0] || i == c.left[1];
-            scene->marker(i)->setPosition(left ? yard::Vec2(-900, -900)
-                                               : yard::Vec2(float(i % 10) * 100, float(i / 10) * 110));
-        }
-        run("down " + pt(kTrimmerHome) + "\nframes 1\n");
-        int cut = 0;
-        for (int i = 1; i <= 50; ++i) {
-            if (i == c.left[0] || i == c.left[1]) continue;
-            ASSERT_EQ(scene->sheepDone(), 0) << "finished after only " << cut << " markers";
-            run(moveTo(scene->marker(i)->getPosition() - kCut));
-            ++cut;
-            EXPECT_EQ(scene->marker(i)->getTag(), 1) << i;
-        }
-        EXPECT_EQ(cut, 48);
-        EXPECT_EQ(scene->sheepDone(), 1);
-        EXPECT_FALSE(scene->trimmerHeld());
-        EXPECT_EQ(scene->trimmer()->getPosition(), yard::Vec2(1300, 357.05f));
-        EXPECT_EQ(scene->trimmer()->getOpacity(), 150);
-        EXPECT_EQ(scene->partCount() - 100, c.tufts);
-        // The wool that was left vanishes with the finish.
-        const yard::Surface& wool = scene->woolLayer()->surface();
-        size_t opaque = 0;
-        for (uint8_t a : wool.image().pixels) opaque += a != 0;
-        EXPECT_EQ(opaque, 0u);
+struct MarkersLeft {
+    const char* what;
+    int left[2];  // markers out of reach
+    int tufts;
+};
+void PrintTo(const MarkersLeft& c, std::ostream* out) { *out << c.what; }
+const MarkersLeft kMarkersLeft[] = {{"1 and 2 left", {1, 2}, 12},
+                                    {"4 and 5 left", {4, 5}, 11},
+                                    {"4 and 8 left", {4, 8}, 10},
+                                    {"48 and 49 left", {48, 49}, 11},
+                                    {"44 and 50 left", {44, 50}, 11}};
+using SheepShorn = Cases<SheepTest, MarkersLeft>;
+
+TEST_P(SheepShorn, ASheepIsShornAtTheFortyEighthMarkerAndDropsATuftForEveryFourthCut) {
+    const MarkersLeft& c = GetParam();
+    Sheep* scene = enterReady();
+    ASSERT_NE(scene, nullptr);
+    // Each marker on a place of its own, far apart, so each move cuts one.
+    for (int i = 1; i <= 50; ++i) {
+        const bool left = i == c.left[0] || i == c.left[1];
+        scene->marker(i)->setPosition(left ? yard::Vec2(-900, -900)
+                                           : yard::Vec2(float(i % 10) * 100, float(i / 10) * 110));
     }
+    run("down " + pt(kTrimmerHome) + "\nframes 1\n");
+    int cut = 0;
+    for (int i = 1; i <= 50; ++i) {
+        if (i == c.left[0] || i == c.left[1]) continue;
+        ASSERT_EQ(scene->sheepDone(), 0) << "finished after only " << cut << " markers";
+        run(moveTo(scene->marker(i)->getPosition() - kCut));
+        ++cut;
+        EXPECT_EQ(scene->marker(i)->getTag(), 1) << i;
+    }
+    EXPECT_EQ(cut, 48);
+    EXPECT_EQ(scene->sheepDone(), 1);
+    EXPECT_FALSE(scene->trimmerHeld());
+    EXPECT_EQ(scene->trimmer()->getPosition(), yard::Vec2(1300, 357.05f));
+    EXPECT_EQ(scene->trimmer()->getOpacity(), 150);
+    EXPECT_EQ(scene->partCount() - 100, c.tufts);
+    // The wool that was left vanishes with the finish.
+    const yard::Surface& wool = scene->woolLayer()->surface();
+    size_t opaque = 0;
+    for (uint8_t a : wool.image().pixels) opaque += a != 0;
+    EXPECT_EQ(opaque, 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Markers, SheepShorn, ::testing::ValuesIn(kMarkersLeft), ByWhat());
 
 TEST_F(SheepTest, AMoveThatCutsPastTheCountInOneGoStillFinishesTheSheep) {
     Sheep* scene = enterReady();
@@ -517,27 +529,9 @@ TEST_F(SheepTest, PlaythroughFromTheLevelBoardThroughBothSheepAndEveryTuftToTheW
     run("wait 2.5\n");
     // The sheep pen is at the board's right end: scroll there first.
     run("drag 700 420 200 420 10\nwait 0.3\n");
-    Value board = dump();
-    Value pen = nodeWithFile(board["root"], "Level_sheepfront.png");
-    ASSERT_TRUE(pen) << "the level board has no sheep vignette";
-    const char* others[] = {"Level_farm.png", "Level_pig_mud.png", "Level_henhouse.png",  "Level_horsefront.png",
-                            "Boy_mud.png",    "LS_Bath_Boy.json",  "Level_cow_front.png", "Level_rabbitfront.png",
-                            "Setting.png",    "Home.png"};
-    std::optional<yard::Vec2> tapAt;
-    for (int gy = 1; gy < 8 && !tapAt; ++gy)
-        for (int gx = 1; gx < 8 && !tapAt; ++gx) {
-            Value w = pen["world"];
-            const double x = std::round(w.at(0).number() + w.at(2).number() * gx / 8);
-            const double y = std::round(w.at(1).number() + w.at(3).number() * gy / 8);
-            bool covered = x < 0 || x > 1024;
-            for (const char* file : others)
-                if (Value other = nodeWithFile(board["root"], file)) covered = covered || insideBox(other, x, y);
-            if (!covered) tapAt = yard::Vec2(float(x), float(y));
-        }
-    ASSERT_TRUE(tapAt) << "no free point on the sheep pen";
     shot("01_board_sheep_pen");
-    run("tap " + pt(*tapAt) + "\nwait 0.4\n");
-    ASSERT_EQ(runningClass(), "Sheep");
+    // The settings and home buttons lie over the board.
+    ASSERT_NO_FATAL_FAILURE(enterVignette("Sheep", {"Setting.png", "Home.png"}));
 
     run("wait 1.0\n");
     shot("02_gate_opening");

@@ -1,57 +1,22 @@
-// Widgets: particle files and their emitters, text labels, bar progress nodes and
-// image menus, through the director as a scene uses them.
+// Particles: the plist reader, pictures embedded in a particle file, the emitter's
+// simulation and the particle node in a scene.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <cmath>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "action/Action.h"
-#include "base/Random.h"
-#include "event/Events.h"
-#include "io/FileUtils.h"
-#include "io_test_support.h"
 #include "particle/Embedded.h"
 #include "particle/Emitter.h"
 #include "particle/ParticleSystem.h"
 #include "particle/Plist.h"
-#include "render/Image.h"
-#include "render/Texture.h"
-#include "scene/Director.h"
-#include "scene/Layer.h"
-#include "text/Font.h"
-#include "text/Label.h"
-#include "ui/Menu.h"
-#include "ui/ProgressBar.h"
+#include "widget_test_support.h"
 
 using namespace yard;
-using yard::test::LogCapture;
-using yard::test::TempDir;
-using yard::test::writeFile;
+using namespace yard::test;
 
 namespace {
-
-constexpr double kDt = 1.0 / 32;  // exact in binary, so emission counts are exact
-const char* kFont = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf";
-const std::string kData = std::string(FARM_SOURCE_DIR) + "/tests/engine/data";
-
-Image solidImage(int w, int h, Color4B c) {
-    Image img;
-    img.width = w;
-    img.height = h;
-    img.pixels.resize(size_t(w) * size_t(h) * 4);
-    for (size_t i = 0; i < img.pixels.size(); i += 4) {
-        img.pixels[i] = uint8_t(c.r * c.a / 255);
-        img.pixels[i + 1] = uint8_t(c.g * c.a / 255);
-        img.pixels[i + 2] = uint8_t(c.b * c.a / 255);
-        img.pixels[i + 3] = c.a;
-    }
-    return img;
-}
-
-std::string pngOf(int w, int h, Color4B c) { return *encodePng(solidImage(w, h, c)); }
 
 std::string compress(const std::string& bytes, bool gzip) {
     z_stream zs{};
@@ -110,48 +75,7 @@ void run(Emitter& e, double seconds, Vec2 origin = {}) {
     for (int i = 0, n = int(std::lround(seconds / kDt)); i < n; ++i) e.update(float(kDt), origin);
 }
 
-struct WidgetTest : ::testing::Test {
-    void SetUp() override {
-        Director::resetShared();
-        TextureCache::shared().clear();
-        Random::shared().seed(1234);
-        FileUtils& fu = FileUtils::shared();
-        savedRoot = fu.assetRoot();
-        savedPaths = fu.searchPaths();
-        fu.setAssetRoot(kData);
-        fu.setSearchPaths({dir.path()});
-        Scene* scene = Scene::create();
-        layer = Layer::create();
-        scene->addChild(layer);
-        Director::shared().runWithScene(scene);
-    }
-    void TearDown() override {
-        Director::resetShared();
-        TextureCache::shared().clear();
-        FileUtils::shared().setAssetRoot(savedRoot);
-        FileUtils::shared().setSearchPaths(savedPaths);
-    }
-    static void frames(double seconds) {
-        for (int i = 0, n = int(std::lround(seconds / kDt)); i < n; ++i) Director::shared().step(kDt);
-    }
-    static InputEvent touch(InputEvent::Type type, float x, float y) {
-        InputEvent e{};
-        e.type = type;
-        e.view = Director::shared().designToView({x, y});
-        return e;
-    }
-    static void tap(InputEvent::Type type, float x, float y) {
-        Director::shared().queueInput(touch(type, x, y));
-        Director::shared().step(kDt);
-    }
-    static Color4B pixel(float x, float y) { return Director::shared().frame().pixel(int(x), int(y)); }
-    void picture(const std::string& name, Color4B c, int w = 40, int h = 40) { writeFile(dir / name, pngOf(w, h, c)); }
-
-    TempDir dir;
-    Layer* layer = nullptr;
-    std::string savedRoot;
-    std::vector<std::string> savedPaths;
-};
+struct ParticleNodeTest : WidgetTest {};
 
 }  // namespace
 
@@ -409,7 +333,7 @@ TEST(Emitter, ReadsDefaultsAndCapsWhatAFileAsks) {
 
 // ---------------------------------------------------------------- particle node
 
-TEST_F(WidgetTest, AParticleFileEmitsOverTimeAndAFiniteOneStaysInTheScene) {
+TEST_F(ParticleNodeTest, AParticleFileEmitsOverTimeAndAFiniteOneStaysInTheScene) {
     LogCapture log;
     auto* p = ParticleSystem::create("particles/fountain.plist");
     ASSERT_TRUE(p);
@@ -431,7 +355,7 @@ TEST_F(WidgetTest, AParticleFileEmitsOverTimeAndAFiniteOneStaysInTheScene) {
     EXPECT_TRUE(log.warnings().empty());
 }
 
-TEST_F(WidgetTest, ThePictureCanComeFromInsideTheFile) {
+TEST_F(ParticleNodeTest, ThePictureCanComeFromInsideTheFile) {
     LogCapture log;
     auto* p = ParticleSystem::create("particles/ring.plist");
     ASSERT_TRUE(p->getTexture());
@@ -444,7 +368,7 @@ TEST_F(WidgetTest, ThePictureCanComeFromInsideTheFile) {
     EXPECT_EQ(p->getTexture(), q->getTexture());
 }
 
-TEST_F(WidgetTest, BadParticleFilesGiveAnEmptyEffectAndOneWarning) {
+TEST_F(ParticleNodeTest, BadParticleFilesGiveAnEmptyEffectAndOneWarning) {
     std::string data = base64(compress(pngOf(2, 2, {255, 255, 255, 255}), true));
     std::string good = real("maxParticles", 10) + real("particleLifespan", 1) + real("startParticleSize", 4);
     struct Case {
@@ -483,7 +407,7 @@ TEST_F(WidgetTest, BadParticleFilesGiveAnEmptyEffectAndOneWarning) {
     }
 }
 
-TEST_F(WidgetTest, TheBoundingBoxIsTheBirthAreaThroughTheNodesTransform) {
+TEST_F(ParticleNodeTest, TheBoundingBoxIsTheBirthAreaThroughTheNodesTransform) {
     auto* p = ParticleSystem::create("particles/fountain.plist");
     layer->addChild(p);
     // Variance (30, 10) on each side plus one 24-unit particle.
@@ -500,7 +424,7 @@ TEST_F(WidgetTest, TheBoundingBoxIsTheBirthAreaThroughTheNodesTransform) {
     EXPECT_GT(p->getParticleCount(), 0u);  // a hidden effect keeps running
 }
 
-TEST_F(WidgetTest, PositionTypesDecideWhetherParticlesFollowTheEmitter) {
+TEST_F(ParticleNodeTest, PositionTypesDecideWhetherParticlesFollowTheEmitter) {
     auto white = TextureCache::shared().add("white-square", solidImage(4, 4, {255, 255, 255, 255}));
     struct Case {
         PositionType type;
@@ -533,7 +457,7 @@ TEST_F(WidgetTest, PositionTypesDecideWhetherParticlesFollowTheEmitter) {
     }
 }
 
-TEST_F(WidgetTest, ParticlesAreTintedAndAPausedEffectFreezes) {
+TEST_F(ParticleNodeTest, ParticlesAreTintedAndAPausedEffectFreezes) {
     auto white = TextureCache::shared().add("white-square", solidImage(4, 4, {255, 255, 255, 255}));
     ParticleConfig c = steadyConfig(8, 100, 100);
     c.startSize = 30;
@@ -552,342 +476,4 @@ TEST_F(WidgetTest, ParticlesAreTintedAndAPausedEffectFreezes) {
     p->resume();
     frames(0.5);
     EXPECT_GT(p->getParticleCount(), n);
-}
-
-// ---------------------------------------------------------------- labels
-
-struct LabelTest : WidgetTest {
-    void SetUp() override {
-        if (!std::filesystem::exists(kFont)) GTEST_SKIP() << "fonts-comfortaa is not installed";
-        WidgetTest::SetUp();
-    }
-};
-
-TEST_F(LabelTest, DrawsCentredTextInItsColourAndRedrawsOnlyWhenTheTextChanges) {
-    LogCapture log;
-    auto* l = Label::createWithTTF("00", kFont, 40);
-    ASSERT_TRUE(l->hasFont());
-    EXPECT_STREQ(l->kind(), "Label");
-    EXPECT_EQ(l->fileName(), kFont);
-    EXPECT_EQ(l->getAnchorPoint(), Vec2(0.5f, 0.5f));
-    Size s = l->getContentSize();
-    EXPECT_GT(s.width, 30);
-    EXPECT_GE(s.height, 40);
-    l->setColor({0, 255, 0});
-    l->setPosition(512, 384);
-    layer->addChild(l);
-    frames(kDt);
-
-    // Green ink somewhere inside the box, none outside it.
-    Rect box = l->getBoundingBox();
-    int inside = 0, outside = 0;
-    for (int y = 300; y < 470; ++y)
-        for (int x = 400; x < 620; ++x) {
-            Color4B c = pixel(float(x), float(y));
-            bool in = box.containsPoint({x + 0.5f, y + 0.5f});
-            if (c.g > 128) (in ? inside : outside) += 1;
-            EXPECT_EQ(c.r, 0);
-        }
-    EXPECT_GT(inside, 50);
-    EXPECT_EQ(outside, 0);
-
-    auto first = l->getTexture();
-    l->setString("00");
-    EXPECT_EQ(l->getTexture(), first);
-    l->setString("10");
-    EXPECT_NE(l->getTexture(), first);
-    EXPECT_EQ(l->getString(), "10");
-    EXPECT_TRUE(log.warnings().empty());
-}
-
-TEST_F(LabelTest, GlyphsAreCachedPerFontAndSize) {
-    GlyphSet* a = FontCache::shared().glyphs(kFont, 40);
-    GlyphSet* b = FontCache::shared().glyphs(kFont, 40);
-    GlyphSet* c = FontCache::shared().glyphs(kFont, 20);
-    ASSERT_TRUE(a && c);
-    EXPECT_EQ(a, b);
-    EXPECT_NE(a, c);
-    auto* l = Label::createWithTTF("0123", kFont, 40);
-    size_t cached = a->cachedGlyphs();
-    l->setString("3210");
-    EXPECT_EQ(a->cachedGlyphs(), cached);
-    EXPECT_LT(c->lineHeight(), a->lineHeight());
-}
-
-TEST_F(LabelTest, LinesStackAndOddTextDoesNoHarm) {
-    auto* one = Label::createWithTTF("1", kFont, 30);
-    auto* two = Label::createWithTTF("1\n22", kFont, 30);
-    EXPECT_NEAR(two->getContentSize().height, 2 * one->getContentSize().height, 1);
-    auto* empty = Label::createWithTTF("", kFont, 30);
-    EXPECT_EQ(empty->getContentSize().width, 0);
-    auto* odd = Label::createWithTTF("a\xff\xc3(\xe2\x82", kFont, 30);  // broken UTF-8
-    EXPECT_GT(odd->getContentSize().width, 0);
-}
-
-TEST_F(WidgetTest, AMissingOrBrokenFontGivesAnEmptyLabelAndOneWarning) {
-    writeFile(dir / "broken.ttf", "this is no font");
-    for (const char* font : {"Robaga Missing.ttf", "broken.ttf"}) {
-        LogCapture log;
-        auto* l = Label::createWithTTF("07", font, 40);
-        layer->addChild(l);
-        l->setString("08");
-        frames(kDt);
-        EXPECT_FALSE(l->hasFont());
-        EXPECT_EQ(l->getString(), "08");
-        EXPECT_EQ(l->getContentSize(), Size(0, 0));
-        auto w = log.warnings();
-        ASSERT_EQ(w.size(), 1u) << font;
-        EXPECT_NE(w[0].find(font), std::string::npos);
-    }
-}
-
-// ---------------------------------------------------------------- progress bars
-
-TEST_F(WidgetTest, BarsFillFromTheirMidpointAlongTheirChangeRate) {
-    picture("bar.png", {255, 255, 255, 255}, 100, 200);
-    struct Case {
-        const char* name;
-        Vec2 midpoint, rate;
-        Rect visible;    // at 25 %
-        Vec2 lit, dark;  // points in the bar's own space
-    };
-    Case cases[] = {
-        {"upwards", {0.5f, 0}, {0, 1}, {0, 0, 1, 0.25f}, {50, 20}, {50, 100}},
-        {"from the left", {0, 0.5f}, {1, 0}, {0, 0, 0.25f, 1}, {10, 100}, {60, 100}},
-        {"from the right", {1, 0.5f}, {1, 0}, {0.75f, 0, 0.25f, 1}, {90, 100}, {40, 100}},
-    };
-    for (const Case& k : cases) {
-        auto* bar = ProgressBar::create("bar.png");
-        bar->setMidpoint(k.midpoint);
-        bar->setBarChangeRate(k.rate);
-        bar->setPercentage(25);
-        bar->setPosition(512, 384);
-        layer->addChild(bar);
-        Rect v = bar->visibleFraction();
-        EXPECT_FLOAT_EQ(v.minX(), k.visible.minX()) << k.name;
-        EXPECT_FLOAT_EQ(v.minY(), k.visible.minY()) << k.name;
-        EXPECT_FLOAT_EQ(v.size.width, k.visible.size.width) << k.name;
-        EXPECT_FLOAT_EQ(v.size.height, k.visible.size.height) << k.name;
-        frames(kDt);
-        Vec2 lit = bar->convertToWorldSpace(k.lit), dark = bar->convertToWorldSpace(k.dark);
-        EXPECT_EQ(pixel(lit.x, lit.y).r, 255) << k.name;
-        EXPECT_EQ(pixel(dark.x, dark.y).r, 0) << k.name;
-        bar->removeFromParent();
-    }
-}
-
-TEST_F(WidgetTest, PercentageStaysWithinZeroAndHundred) {
-    picture("bar.png", {255, 255, 255, 255});
-    auto* bar = ProgressBar::create("bar.png");
-    EXPECT_EQ(bar->getPercentage(), 0);
-    for (auto [in, out] : {std::pair{150.f, 100.f}, {-5.f, 0.f}, {NAN, 0.f}, {37.5f, 37.5f}}) {
-        bar->setPercentage(in);
-        EXPECT_EQ(bar->getPercentage(), out) << in;
-    }
-    bar->setPercentage(0);
-    EXPECT_TRUE(bar->visibleFraction().empty());
-}
-
-TEST_F(WidgetTest, ProgressToFillsTheBarAndPausingTheNodePausesTheFill) {
-    picture("soil.png", {255, 255, 255, 255}, 200, 40);
-    auto* strip = ProgressBar::create("soil.png");
-    strip->setMidpoint({0, 0.5f});
-    strip->setBarChangeRate({1, 0});
-    layer->addChild(strip);
-    strip->runAction(Sequence::create(DelayTime::create(0.5f), ProgressTo::create(2.0f, 100)));
-    frames(0.5);
-    EXPECT_NEAR(strip->getPercentage(), 0, 2);  // still waiting
-    frames(1.0);
-    float halfway = strip->getPercentage();
-    EXPECT_NEAR(halfway, 50, 3);
-    strip->pause();
-    frames(3.0);
-    EXPECT_EQ(strip->getPercentage(), halfway);
-    strip->resume();
-    frames(0.5);
-    EXPECT_NEAR(strip->getPercentage(), 75, 3);
-    frames(1.0);
-    EXPECT_EQ(strip->getPercentage(), 100);
-    EXPECT_STREQ(strip->kind(), "ProgressBar");
-    EXPECT_EQ(strip->fileName(), "soil.png");
-}
-
-TEST_F(WidgetTest, AMissingBarPictureGivesAnEmptyBarAndOneWarning) {
-    LogCapture log;
-    auto* bar = ProgressBar::create("no_such_bar.png");
-    layer->addChild(bar);
-    bar->setPercentage(50);
-    frames(kDt);
-    EXPECT_EQ(bar->getContentSize(), Size(0, 0));
-    EXPECT_EQ(log.warnings().size(), 1u);
-}
-
-// ---------------------------------------------------------------- menus
-
-struct MenuTest : WidgetTest {
-    void SetUp() override {
-        WidgetTest::SetUp();
-        picture("red.png", {255, 0, 0, 255});
-        picture("blue.png", {0, 0, 255, 255});
-        picture("wide.png", {0, 255, 0, 255}, 120, 40);
-        // A listener below the menu sees what the menu does not claim.
-        auto* below = TouchListener::create();
-        below->setSwallowTouches(true);
-        below->onTouchBegan = [this](Touch*) {
-            ++belowBegan;
-            return true;
-        };
-        Director::shared().events().addListener(below, layer);
-    }
-    MenuItemImage* item(int tag, const char* normal = "red.png", const char* selected = "blue.png") {
-        auto* i = MenuItemImage::create(normal, selected, [this](MenuItemImage* it) { taps.push_back(it->getTag()); });
-        i->setTag(tag);
-        return i;
-    }
-    std::vector<int> taps;
-    int belowBegan = 0;
-};
-
-TEST_F(MenuTest, ItemsSitAroundTheWindowCentreAndATapCallsBackOnce) {
-    auto* gear = item(1001);
-    gear->setPosition(-460, 330);
-    auto* menu = Menu::create(gear);
-    layer->addChild(menu);
-    EXPECT_STREQ(menu->kind(), "Menu");
-    EXPECT_STREQ(gear->kind(), "MenuItem");
-    EXPECT_EQ(gear->fileName(), "red.png");
-    Vec2 centre = gear->convertToWorldSpace({20, 20});
-    EXPECT_FLOAT_EQ(centre.x, 52);
-    EXPECT_FLOAT_EQ(centre.y, 714);
-
-    tap(InputEvent::TouchBegan, 52, 714);
-    EXPECT_TRUE(gear->isSelected());
-    EXPECT_EQ(pixel(52, 714).b, 255);  // the selected picture while pressed
-    EXPECT_TRUE(taps.empty());         // nothing until the finger lifts
-    tap(InputEvent::TouchEnded, 55, 710);
-    EXPECT_EQ(taps, std::vector<int>{1001});
-    EXPECT_FALSE(gear->isSelected());
-    EXPECT_EQ(pixel(52, 714).r, 255);
-    EXPECT_EQ(belowBegan, 0);
-}
-
-TEST_F(MenuTest, ReleasingOutsideTheItemDoesNothingAndComingBackCounts) {
-    auto* a = item(1);
-    auto* menu = Menu::create(a);
-    layer->addChild(menu);
-    Vec2 c{512, 384};
-    tap(InputEvent::TouchBegan, c.x, c.y);
-    tap(InputEvent::TouchMoved, c.x + 100, c.y);
-    EXPECT_FALSE(a->isSelected());
-    tap(InputEvent::TouchEnded, c.x + 100, c.y);
-    EXPECT_TRUE(taps.empty());
-
-    tap(InputEvent::TouchBegan, c.x, c.y);
-    tap(InputEvent::TouchMoved, c.x + 100, c.y);
-    tap(InputEvent::TouchMoved, c.x + 5, c.y);
-    EXPECT_TRUE(a->isSelected());
-    tap(InputEvent::TouchEnded, c.x + 5, c.y);
-    EXPECT_EQ(taps, std::vector<int>{1});
-    EXPECT_EQ(belowBegan, 0);
-}
-
-TEST_F(MenuTest, DisabledHiddenOrOffItemTouchesAreNotClaimed) {
-    auto* a = item(1);
-    auto* b = item(2);
-    b->setPosition(200, 0);
-    auto* menu = Menu::create(a, b);
-    layer->addChild(menu);
-    struct Case {
-        const char* name;
-        std::function<void()> prepare;
-        Vec2 at;
-        bool reachesBelow;  // the layer's own listener gets the touch instead
-    };
-    Case cases[] = {
-        {"disabled", [&] { a->setEnabled(false); }, {512, 384}, true},
-        {"hidden", [&] { a->setVisible(false); }, {512, 384}, true},
-        {"between items", [] {}, {612, 384}, true},
-        {"menu disabled", [&] { menu->setEnabled(false); }, {712, 384}, true},
-        {"menu hidden", [&] { menu->setVisible(false); }, {712, 384}, true},
-        {"parent hidden", [&] { layer->setVisible(false); }, {712, 384}, false},
-    };
-    for (const Case& k : cases) {
-        a->setEnabled(true);
-        a->setVisible(true);
-        menu->setEnabled(true);
-        menu->setVisible(true);
-        layer->setVisible(true);
-        k.prepare();
-        int before = belowBegan;
-        tap(InputEvent::TouchBegan, k.at.x, k.at.y);
-        EXPECT_EQ(menu->pressedItem(), nullptr) << k.name;
-        tap(InputEvent::TouchEnded, k.at.x, k.at.y);
-        if (k.reachesBelow) {
-            EXPECT_EQ(belowBegan, before + 1) << k.name;
-        }
-        EXPECT_TRUE(taps.empty()) << k.name;
-    }
-}
-
-TEST_F(MenuTest, AnItemDisabledWhilePressedDoesNotFire) {
-    auto* a = item(1);
-    layer->addChild(Menu::create(a));
-    tap(InputEvent::TouchBegan, 512, 384);
-    a->setEnabled(false);
-    EXPECT_FALSE(a->isSelected());
-    tap(InputEvent::TouchEnded, 512, 384);
-    EXPECT_TRUE(taps.empty());
-    a->setEnabled(true);
-    a->activate();
-    EXPECT_EQ(taps, std::vector<int>{1});
-}
-
-TEST_F(MenuTest, TheItemAddedLastIsOnTopAndPicturesCanChange) {
-    auto* under = item(1);
-    auto* over = item(2);
-    layer->addChild(Menu::create(under, over));
-    tap(InputEvent::TouchBegan, 512, 384);
-    tap(InputEvent::TouchEnded, 512, 384);
-    EXPECT_EQ(taps, std::vector<int>{2});
-
-    over->setNormalImage("wide.png");
-    over->setSelectedImage("wide.png");
-    EXPECT_EQ(over->getContentSize(), Size(120, 40));
-    frames(kDt);
-    EXPECT_EQ(pixel(512 + 50, 384).g, 255);
-    EXPECT_EQ(over->normalImage(), "wide.png");
-}
-
-TEST_F(MenuTest, TheMenusOpacityCarriesToItsItemsAndAPausedMenuIgnoresTouches) {
-    auto* a = item(1);
-    auto* menu = Menu::create(a);
-    layer->addChild(menu);
-    menu->setOpacity(128);
-    frames(kDt);
-    EXPECT_NEAR(pixel(512, 384).r, 128, 2);
-
-    menu->pause();
-    tap(InputEvent::TouchBegan, 512, 384);
-    tap(InputEvent::TouchEnded, 512, 384);
-    EXPECT_TRUE(taps.empty());
-    menu->resume();
-    tap(InputEvent::TouchBegan, 512, 384);
-    tap(InputEvent::TouchEnded, 512, 384);
-    EXPECT_EQ(taps, std::vector<int>{1});
-}
-
-TEST_F(MenuTest, AMenuTakenOutOfTheSceneStopsListeningAndCanComeBack) {
-    auto* a = item(1);
-    auto* menu = Menu::create(a);
-    layer->addChild(menu);
-    menu->retain();
-    menu->removeFromParent();
-    tap(InputEvent::TouchBegan, 512, 384);
-    tap(InputEvent::TouchEnded, 512, 384);
-    EXPECT_TRUE(taps.empty());
-    layer->addChild(menu);
-    menu->release();
-    tap(InputEvent::TouchBegan, 512, 384);
-    tap(InputEvent::TouchEnded, 512, 384);
-    EXPECT_EQ(taps, std::vector<int>{1});
 }

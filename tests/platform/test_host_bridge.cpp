@@ -1,3 +1,5 @@
+// The host bridge: the do-nothing host, the recording host the tests run on, and
+// the desktop host (dialogs, advertisements, shares and the pictures folder).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
