@@ -57,7 +57,8 @@ void fitLabel(yard::Label* label, float width) {
     if (label->getContentSize().width <= width) return;
     size_t best = std::string::npos;
     for (size_t i = text.find(' '); i != std::string::npos; i = text.find(' ', i + 1))
-        if (best == std::string::npos || std::abs(int(i) - int(text.size() / 2)) < std::abs(int(best) - int(text.size() / 2)))
+        if (best == std::string::npos ||
+            std::abs(int(i) - int(text.size() / 2)) < std::abs(int(best) - int(text.size() / 2)))
             best = i;
     if (best == std::string::npos) return;
     label->setString(text.substr(0, best) + "\n" + text.substr(best + 1));
@@ -75,10 +76,10 @@ LeaveQuestion* LeaveQuestion::show(const std::string& question, Answer answer) {
     return q;
 }
 
-bool LeaveQuestion::init(const std::string& question, Answer answer) {
+bool LeaveQuestion::init(const std::string& question, Answer reply) {
     if (!yard::Layer::init()) return false;
     question_ = question;
-    answer_ = std::move(answer);
+    answer_ = std::move(reply);
     const yard::Size win = yard::Director::shared().getWinSize();
 
     // The scene stays in sight behind a dark veil.

@@ -27,7 +27,7 @@ public:
         return yard::makeObject<LeaveQuestion>(question, std::move(answer));
     }
     using yard::Layer::init;
-    bool init(const std::string& question, Answer answer);
+    bool init(const std::string& question, Answer reply);
 
     // Removes the question and calls the answer (only the first call counts).
     void answer(bool yes);
@@ -48,7 +48,7 @@ private:
     std::string question_;
     Answer answer_;
     bool answered_ = false;
-    bool armed_ = false;  // a key went down while the question showed
+    bool armed_ = false;             // a key went down while the question showed
     yard::Node* content_ = nullptr;  // card and buttons, squeezed like the scenes on the wide layout
     yard::Sprite* yes_ = nullptr;
     yard::Sprite* no_ = nullptr;

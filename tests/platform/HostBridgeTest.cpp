@@ -166,7 +166,8 @@ TEST(DesktopHost, ThePanelsMenuButtonAsksTheLeaveQuestionAndLockedModeWaitsForAG
         host.setLocked(locked);
         std::vector<std::string> questions;
         int quits = 0;
-        host.setAsker([&](const std::string& q, DesktopHost::Answer a) { return questions.push_back(q), a(true), true; });
+        host.setAsker(
+            [&](const std::string& q, DesktopHost::Answer a) { return questions.push_back(q), a(true), true; });
         host.setQuit([&] { ++quits; });
         host.openKeyBackDialog();
         host.showExitDialog();
