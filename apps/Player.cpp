@@ -514,8 +514,11 @@ int runPlayer(const Options& options) {
 
     // The game's window is the viewport: the layout decision and the design
     // resolution see its size, not the window's.
+    // Full screen, the window manager may not have sized the window yet: the shape is
+    // chosen for the size asked for (the screen's); the viewport follows the real size.
     int windowW = 1, windowH = 1;
-    realWindowSize(video.window, windowW, windowH);
+    if (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) SDL_GetWindowSize(video.window, &windowW, &windowH);
+    else realWindowSize(video.window, windowW, windowH);
     const Viewport first = Viewport::fit(windowW, windowH);
     Options game = options;
     game.window = yard::Size(float(first.width), float(first.height));
