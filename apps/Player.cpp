@@ -25,6 +25,7 @@
 #include "audio/RecordingAudio.h"
 #include "base/Log.h"
 #include "event/Events.h"
+#include "io/FileUtils.h"
 #include "kit/LeaveQuestion.h"
 #include "platform/desktop/DesktopHost.h"
 #include "render/Renderer.h"
@@ -531,6 +532,7 @@ int runPlayer(const Options& options) {
     int status = 0;
     {
         Session session(game, std::move(audio), std::move(host));
+        yard::logInfo("player: the asset pack is %s", yard::FileUtils::shared().assetRoot().c_str());
         if (!game.record.empty()) recorder.emplace(game.record, replayCommand(game, session.seed(), game.record));
         Player player(game, video, session, recorder ? &*recorder : nullptr, first.shape);
         // The question is the game's own, drawn over the running scene: the window

@@ -26,6 +26,9 @@ nowm       full screen without a window manager (a bare X session): the window c
            the screen and the whole picture is in it, on the border.
 config     player.conf with sound = off, music = off, fullscreen = true: the player
            starts full screen and silent; --sound on --music on win over the file.
+unpacked   FARM_BINARY is an installed or unpacked copy (DIR/usr/games/farmyard): it
+           finds the pack beside itself, starts to the main menu without a warning,
+           and its recorded session replays headless in the main menu.
 
 Input goes through the X test extension, pictures come back with XGetImage, both
 through ctypes on the system's libX11 and libXtst.
@@ -1006,6 +1009,37 @@ def mode_config(farm, out):
         print("%s: full screen, loudest half second %.0f (%s)" % (tag, loudest, "silent" if silent else "playing"))
 
 
+def mode_unpacked(farm, out):
+    writable = os.path.join(out, "writable")
+    shutil.rmtree(writable, ignore_errors=True)
+    os.makedirs(writable)
+    record = os.path.join(out, "unpacked.farm")
+    pack = os.path.normpath(os.path.join(os.path.dirname(farm), "..", "share", "farmyard"))
+    with Xvfb() as xvfb:
+        x = X(xvfb.display)
+        proc, err = start_farm(farm, out, {"DISPLAY": xvfb.display, "SDL_AUDIODRIVER": "dummy"},
+                               ["--seed", "2", "--writable", writable, "--record", record])
+        try:
+            farm_window(x, out, "the unpacked player's window")
+            time.sleep(2.0)
+            x.save_screen(os.path.join(out, "unpacked_main_menu.png"))
+        finally:
+            status = stop(proc)
+            err.close()
+    log = read(os.path.join(out, "farm.err"))
+    if status != 0:
+        fail("status %d:\n%s" % (status, log))
+    if "the asset pack is " + pack not in log:
+        fail("the unpacked binary did not take the pack beside it (%s):\n%s" % (pack, log))
+    warnings = [l for l in log.splitlines() if "[warning]" in l or "[error]" in l]
+    if warnings:
+        fail("the unpacked game warned:\n" + "\n".join(warnings))
+    scene = replay_recording(farm, record, writable, out, "wait 0.5\n", "unpacked.json", "the unpacked session")
+    if scene != "MainScreen":
+        fail("the unpacked game started in %s, not the main menu" % scene)
+    print("unpacked: %s plays from the pack in %s and starts to the main menu" % (farm, pack))
+
+
 def main():
     if len(sys.argv) != 4:
         fail(__doc__)
@@ -1013,7 +1047,7 @@ def main():
     os.makedirs(out, exist_ok=True)
     {"window": mode_window, "sound": mode_sound, "nosound": mode_nosound, "nodisplay": mode_nodisplay,
      "viewport": mode_viewport, "locked": mode_locked, "question": mode_question, "nowm": mode_nowm,
-     "config": mode_config}[mode](
+     "config": mode_config, "unpacked": mode_unpacked}[mode](
         os.path.abspath(farm), os.path.abspath(out))
     print("PASS " + mode)
 
