@@ -505,9 +505,11 @@ int runPlayer(const Options& options) {
     if (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) coverScreenWithoutWindowManager(video.window);
 
     std::unique_ptr<yard::AudioEngine> audio;
+    MixerAudio* mixer = nullptr;  // owned by the session's audio slot
     std::string audioError;
-    if (auto mixer = MixerAudio::open(audioError)) {
-        audio = std::move(mixer);
+    if (auto opened = MixerAudio::open(audioError)) {
+        mixer = opened.get();
+        audio = std::move(opened);
     } else {
         yard::logWarning("no sound device (%s); playing on silently", audioError.c_str());
         audio = std::make_unique<yard::RecordingAudio>();
@@ -550,11 +552,13 @@ int runPlayer(const Options& options) {
         // A parent's "off" starts the switch off; the child's taps still flip it.
         if (options.sound) isSoundOnOff = !*options.sound;
         if (options.music) isMusicOnOff = !*options.music;
+        if (mixer) mixer->holdSilent(isMusicOnOff, isSoundOnOff);
         session.launch();
         if (isSoundOnOff) yard::AudioEngine::shared().setEffectsVolume(0.0f);
         if (isMusicOnOff) yard::AudioEngine::shared().setBackgroundMusicVolume(0.0f);
         if (options.sound || options.music)
             yard::logInfo("player: sound %s, music %s", isSoundOnOff ? "off" : "on", isMusicOnOff ? "off" : "on");
+        if (mixer) mixer->holdSilent(false, false);
         player.run();
         if (recorder && !recorder->save()) status = 1;
     }

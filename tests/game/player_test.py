@@ -1002,7 +1002,9 @@ def mode_config(farm, out):
             fail("%s: status %d:\n%s" % (tag, status, log))
         levels = mix_levels(raw)[:5]
         loudest = max(rms for rms, _, _ in levels)
-        if silent and loudest > 30:
+        # Not a sample of music either: the launch starts the track before the first
+        # scene reads the switch.
+        if silent and loudest > 5:
             fail("sound = off, music = off: the first seconds are not silent (level %.0f)" % loudest)
         if not silent and min(rms for rms, _, _ in levels) < 300:
             fail("--sound on --music on did not win over the config file: a silent half second")
