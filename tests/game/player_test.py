@@ -138,6 +138,7 @@ class X:
                                                   ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_int),
                                                   ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_ulong),
                                                   ctypes.POINTER(ctypes.c_void_p)]),
+            ("XAutoRepeatOff", ctypes.c_int, [ctypes.c_void_p]),
             ("XDisplayWidth", ctypes.c_int, [ctypes.c_void_p, ctypes.c_int]),
             ("XDisplayHeight", ctypes.c_int, [ctypes.c_void_p, ctypes.c_int]),
         ]:
@@ -151,6 +152,10 @@ class X:
         self.t.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
         self.t.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
         self.root = self.x.XDefaultRootWindow(self.dpy)
+        # A held key stays one press: the server's own repeat sends release and press
+        # pairs that a slow (sanitizer) build can take for letting go.
+        self.x.XAutoRepeatOff(self.dpy)
+        self.x.XSync(self.dpy, 0)
 
     def windows(self):
         """(window, name) of every window, depth first."""
