@@ -91,14 +91,17 @@ private:
     void handle(const SDL_Event& e);
     // False when a touch would begin outside the viewport (and so does not begin).
     bool touch(yard::InputEvent::Type type, float windowX, float windowY);
-    void backKey(bool pressed);
+    // `at`: when the key moved, seconds on clock() (the event's own time, so a
+    // stalled frame loop does not shorten a hold).
+    void backKey(bool pressed, double at);
     void enterKey(bool pressed);
     void present();
     void toggleFullscreen();
     void grownUpHold(double now);
     void drawHoldRing(const SDL_Rect& picture);
     void drawToast(const SDL_Rect& picture);
-    double clock() const { return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency()); }
+    // Seconds on SDL's tick clock, the one input events are stamped with.
+    static double clock() { return SDL_GetTicks() / 1000.0; }
     // The game's rectangle in the window, of the shape chosen at launch.
     void placeViewport();
 
@@ -157,18 +160,18 @@ bool Player::touch(yard::InputEvent::Type type, float windowX, float windowY) {
     return true;
 }
 
-void Player::backKey(bool pressed) {
+void Player::backKey(bool pressed, double at) {
     if (pressed == backDown_) return;  // key repeat
     backDown_ = pressed;
     if (locked_) {
         // A quick press is the game's own Back, sent when the key comes up; a long
         // one belongs to the grown-up (grownUpHold) and never reaches the game.
         if (pressed) {
-            holdSince_ = clock();
+            holdSince_ = at;
             holdDone_ = false;
             return;
         }
-        const bool wasHold = holdDone_;
+        const bool wasHold = holdDone_ || (holdSince_ >= 0 && at - holdSince_ >= kGrownUpHoldSeconds);
         holdSince_ = -1;
         holdDone_ = false;
         if (wasHold) {
@@ -326,7 +329,7 @@ void Player::handle(const SDL_Event& e) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         const SDL_Keycode k = e.key.keysym.sym;
-        if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) backKey(e.type == SDL_KEYDOWN);
+        if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) backKey(e.type == SDL_KEYDOWN, e.key.timestamp / 1000.0);
         else if ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && !e.key.repeat) enterKey(e.type == SDL_KEYDOWN);
         else if (k == SDLK_F11 && e.type == SDL_KEYDOWN && !e.key.repeat && !locked_) toggleFullscreen();
         break;
