@@ -71,7 +71,7 @@ void MixerAudio::playBackgroundMusic(const std::string& file, bool loop) {
         yard::logWarning("music %s could not be read: %s", file.c_str(), Mix_GetError());
         return;
     }
-    Mix_VolumeMusic(mixVolume(musicVolume_));
+    Mix_VolumeMusic(mixVolume(holdMusic_ ? 0 : musicVolume_));
     if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0)
         yard::logWarning("music %s could not be played: %s", file.c_str(), Mix_GetError());
 }
@@ -83,7 +83,14 @@ bool MixerAudio::isBackgroundMusicPlaying() const { return Mix_PlayingMusic() &&
 
 void MixerAudio::setBackgroundMusicVolume(float volume) {
     musicVolume_ = clamp01(volume);
-    Mix_VolumeMusic(mixVolume(musicVolume_));
+    Mix_VolumeMusic(mixVolume(holdMusic_ ? 0 : musicVolume_));
+}
+
+void MixerAudio::holdSilent(bool music, bool effects) {
+    holdMusic_ = music;
+    holdEffects_ = effects;
+    Mix_VolumeMusic(mixVolume(holdMusic_ ? 0 : musicVolume_));
+    for (size_t i = 0; i < channels_.size(); ++i) applyChannelVolume(int(i));
 }
 
 Mix_Chunk* MixerAudio::chunk(const std::string& file) {
@@ -101,7 +108,7 @@ Mix_Chunk* MixerAudio::chunk(const std::string& file) {
 }
 
 void MixerAudio::applyChannelVolume(int channel) {
-    Mix_Volume(channel, mixVolume(effectsVolume_ * channels_[size_t(channel)].gain));
+    Mix_Volume(channel, mixVolume(holdEffects_ ? 0 : effectsVolume_ * channels_[size_t(channel)].gain));
 }
 
 // The mixer has no pitch control; the game plays every effect at pitch 1.

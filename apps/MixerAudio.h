@@ -34,6 +34,11 @@ public:
     void setEffectsVolume(float volume) override;
     float effectsVolume() const override { return effectsVolume_; }
 
+    // Plays the music or the effects silent whatever volume the game sets, until
+    // released (then the volumes last set apply): the launch plays the music before
+    // the first scene reads its switch, and a switch that starts off must not be heard.
+    void holdSilent(bool music, bool effects);
+
 private:
     MixerAudio() = default;
     Mix_Chunk* chunk(const std::string& file);
@@ -48,5 +53,6 @@ private:
     Mix_Music* music_ = nullptr;
     std::string musicFile_;
     float musicVolume_ = 1, effectsVolume_ = 1;
+    bool holdMusic_ = false, holdEffects_ = false;
     unsigned nextId_ = 1;
 };

@@ -35,12 +35,28 @@ bool parseSeed(const std::string& s, uint64_t& seed) {
     return true;
 }
 
+// true/false and its other spellings; nullopt for anything else.
+std::optional<bool> parseSwitch(const std::string& v) {
+    for (const char* yes : {"true", "on", "yes", "1"})
+        if (v == yes) return true;
+    for (const char* no : {"false", "off", "no", "0"})
+        if (v == no) return false;
+    return std::nullopt;
+}
+
 }  // namespace
+
+#ifndef FARM_VERSION
+#define FARM_VERSION "0"
+#endif
+
+const char* versionText() { return "Farmyard " FARM_VERSION; }
 
 const char* usageText() {
     return "usage: farm [--size WxH] [--scene NAME] [--seed N] [--assets DIR] [--writable DIR]\n"
            "            [--headless --script FILE [--out DIR]] [--headless --monkey N [--out DIR]]\n"
-           "            [--fullscreen] [--locked] [--record FILE]\n"
+           "            [--fullscreen] [--locked] [--sound on|off] [--music on|off] [--record FILE]\n"
+           "            [--version] [--help]\n"
            "  --size WxH        window size in pixels (default 1024x768)\n"
            "  --scene NAME      start in that scene class instead of the main menu\n"
            "  --seed N          seed of the game's random source (default: fresh)\n"
@@ -51,9 +67,14 @@ const char* usageText() {
            "  --out DIR         where shot and dump write relative names (default: .)\n"
            "  --fullscreen      open the window full screen (F11 toggles)\n"
            "  --locked          for small children: full screen, and leaving needs Escape held\n"
-           "                    for three seconds (also: locked = true in the player's config,\n"
-           "                    $XDG_CONFIG_HOME/farmyard/player.conf)\n"
-           "  --record FILE     write the session's input as a replayable script\n";
+           "                    for three seconds\n"
+           "  --sound on|off    start with the sound effects on or off (the game's switch still\n"
+           "                    flips them for the session)\n"
+           "  --music on|off    start with the music on or off\n"
+           "  --record FILE     write the session's input as a replayable script\n"
+           "  --version         print the game's version\n"
+           "The player's config, $XDG_CONFIG_HOME/farmyard/player.conf (~/.config/farmyard/player.conf),\n"
+           "takes the lines locked = true, fullscreen = true, sound = off, music = off.\n";
 }
 
 std::optional<Options> parseOptions(int argc, const char* const* argv, std::string& error) {
@@ -85,6 +106,16 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::stri
         std::string v;
         if (arg == "--help" || arg == "-h") {
             o.help = true;
+        } else if (arg == "--version") {
+            o.version = true;
+        } else if (arg == "--sound" || arg == "--music") {
+            if (!takeValue(v)) return std::nullopt;
+            const std::optional<bool> on = parseSwitch(v);
+            if (!on) {
+                error = arg + " wants on or off, not '" + v + "'";
+                return std::nullopt;
+            }
+            (arg == "--sound" ? o.sound : o.music) = on;
         } else if (arg == "--headless") {
             o.headless = true;
         } else if (arg == "--fullscreen") {
@@ -132,7 +163,7 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::stri
             return std::nullopt;
         }
     }
-    if (o.help) return o;
+    if (o.help || o.version) return o;
     if (!o.script.empty() || o.monkey) o.headless = true;  // scripts and the monkey only ever run headless
     if (!o.script.empty() && o.monkey) {
         error = "--monkey plays without a script (a script says: monkey N [SEED])";
@@ -176,12 +207,18 @@ void applyPlayerConfig(Options& options, const std::string& path) {
         const size_t eq = line.find('=');
         const std::string key = trim(line.substr(0, eq)),
                           value = eq == std::string::npos ? "" : trim(line.substr(eq + 1));
-        if (key == "locked" && (value == "true" || value == "yes" || value == "1")) {
-            options.locked = true;
-        } else if (key == "locked" && (value == "false" || value == "no" || value == "0")) {
-            // the command line's --locked still wins
+        const std::optional<bool> on = parseSwitch(value);
+        const bool known = key == "locked" || key == "fullscreen" || key == "sound" || key == "music";
+        if (!known || !on) {
+            yard::logWarning("%s:%d: ignored '%s' (known: locked = true, fullscreen = true, sound = off, music = off)",
+                             path.c_str(), number, line.c_str());
+        } else if (key == "locked") {
+            options.locked = options.locked || *on;  // the command line's --locked still wins
+        } else if (key == "fullscreen") {
+            options.fullscreen = options.fullscreen || *on;
         } else {
-            yard::logWarning("%s:%d: ignored '%s' (known: locked = true or false)", path.c_str(), number, line.c_str());
+            std::optional<bool>& given = key == "sound" ? options.sound : options.music;
+            if (!given) given = on;
         }
     }
 }

@@ -19,8 +19,12 @@ struct Options {
     std::string out;       // empty: the current folder
     bool fullscreen = false;
     bool locked = false;  // desktop player: the locked mode for small children
+    // The game's sound and music switches at start (on unless a parent says off; the
+    // child's taps still flip them for the session). Empty: not given.
+    std::optional<bool> sound, music;
     std::string record;
     bool help = false;
+    bool version = false;
 };
 
 // Parses argv; on a bad argument returns nullopt with the reason in `error`. The
@@ -32,6 +36,11 @@ const char* usageText();
 // The desktop player's config file: $XDG_CONFIG_HOME/farmyard/player.conf
 // (~/.config/farmyard/player.conf without it).
 std::string playerConfigPath();
-// Reads "key = value" lines ('#' starts a comment): "locked = true" turns the locked
-// mode on. A missing file changes nothing; an unknown line is a warning.
+// Reads "key = value" lines ('#' starts a comment): locked = true, fullscreen = true,
+// sound = off, music = off (true/false, on/off, yes/no, 1/0). The command line wins:
+// the config only adds locked and fullscreen, and sets the switches it did not name.
+// A missing file changes nothing; an unknown or bad line is a warning.
 void applyPlayerConfig(Options& options, const std::string& path);
+
+// "Farmyard 1.0.0": the game's name and version.
+const char* versionText();

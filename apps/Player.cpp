@@ -14,14 +14,19 @@
 #include <vector>
 
 #include "GameApp.h"
+#include "Globals.h"
 #include "MixerAudio.h"
 #include "Options.h"
+#include "PlayerWindow.h"
 #include "ScriptRecorder.h"
 #include "Session.h"
 #include "Viewport.h"
+#include "audio/Audio.h"
 #include "audio/RecordingAudio.h"
 #include "base/Log.h"
 #include "event/Events.h"
+#include "io/FileUtils.h"
+#include "kit/LeaveQuestion.h"
 #include "platform/desktop/DesktopHost.h"
 #include "render/Renderer.h"
 #include "scene/Director.h"
@@ -34,6 +39,8 @@ constexpr int kMaxCatchUpFrames = 4;         // after a stall, drop time rather 
 constexpr double kGrownUpHoldSeconds = 3.0;  // locked mode: Escape held this long asks to leave
 constexpr double kToastSeconds = 3.5;
 const char* const kToastFont = "Robaga Rounded Bold.ttf";
+const char* const kTitle = "Farmyard";
+const char* const kWmClass = "farmyard";  // the desktop entry's StartupWMClass
 
 struct SdlVideo {
     SDL_Window* window = nullptr;
@@ -84,13 +91,17 @@ private:
     void handle(const SDL_Event& e);
     // False when a touch would begin outside the viewport (and so does not begin).
     bool touch(yard::InputEvent::Type type, float windowX, float windowY);
-    void backKey(bool pressed);
+    // `at`: when the key moved, seconds on clock() (the event's own time, so a
+    // stalled frame loop does not shorten a hold).
+    void backKey(bool pressed, double at);
+    void enterKey(bool pressed);
     void present();
     void toggleFullscreen();
     void grownUpHold(double now);
     void drawHoldRing(const SDL_Rect& picture);
     void drawToast(const SDL_Rect& picture);
-    double clock() const { return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency()); }
+    // Seconds on SDL's tick clock, the one input events are stamped with.
+    static double clock() { return SDL_GetTicks() / 1000.0; }
     // The game's rectangle in the window, of the shape chosen at launch.
     void placeViewport();
 
@@ -112,8 +123,13 @@ private:
 
 void Player::placeViewport() {
     int w = 1, h = 1;
-    SDL_GetWindowSize(video_.window, &w, &h);
+    realWindowSize(video_.window, w, h);
+    const Viewport before = viewport_;
     viewport_ = Viewport::fit(w, h, shape_);
+    if (viewport_.width != before.width || viewport_.height != before.height || viewport_.x != before.x ||
+        viewport_.y != before.y)
+        yard::logInfo("player: window %d x %d, the picture %d x %d at (%d, %d)", w, h, viewport_.width,
+                      viewport_.height, viewport_.x, viewport_.y);
 }
 
 // Touches that begin on the border go nowhere; one that began inside and wanders out
@@ -143,18 +159,18 @@ bool Player::touch(yard::InputEvent::Type type, float windowX, float windowY) {
     return true;
 }
 
-void Player::backKey(bool pressed) {
+void Player::backKey(bool pressed, double at) {
     if (pressed == backDown_) return;  // key repeat
     backDown_ = pressed;
     if (locked_) {
         // A quick press is the game's own Back, sent when the key comes up; a long
         // one belongs to the grown-up (grownUpHold) and never reaches the game.
         if (pressed) {
-            holdSince_ = clock();
+            holdSince_ = at;
             holdDone_ = false;
             return;
         }
-        const bool wasHold = holdDone_;
+        const bool wasHold = holdDone_ || (holdSince_ >= 0 && at - holdSince_ >= kGrownUpHoldSeconds);
         holdSince_ = -1;
         holdDone_ = false;
         if (wasHold) {
@@ -173,6 +189,14 @@ void Player::backKey(bool pressed) {
     e.keyCode = yard::kKeyBack;
     yard::Director::shared().queueInput(e);
     if (recorder_ && !pressed) recorder_->keyBack();
+}
+
+// Enter confirms (the leave question's yes); the game has no other use for it.
+void Player::enterKey(bool pressed) {
+    yard::InputEvent e;
+    e.type = pressed ? yard::InputEvent::KeyPressed : yard::InputEvent::KeyReleased;
+    e.keyCode = yard::kKeyEnter;
+    yard::Director::shared().queueInput(e);
 }
 
 void Player::grownUpHold(double now) {
@@ -260,6 +284,8 @@ void Player::drawHoldRing(const SDL_Rect& picture) {
 void Player::toggleFullscreen() {
     const bool full = SDL_GetWindowFlags(video_.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_SetWindowFullscreen(video_.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (!full) coverScreenWithoutWindowManager(video_.window);
+    placeViewport();
 }
 
 void Player::handle(const SDL_Event& e) {
@@ -302,7 +328,8 @@ void Player::handle(const SDL_Event& e) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         const SDL_Keycode k = e.key.keysym.sym;
-        if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) backKey(e.type == SDL_KEYDOWN);
+        if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) backKey(e.type == SDL_KEYDOWN, e.key.timestamp / 1000.0);
+        else if ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && !e.key.repeat) enterKey(e.type == SDL_KEYDOWN);
         else if (k == SDLK_F11 && e.type == SDL_KEYDOWN && !e.key.repeat && !locked_) toggleFullscreen();
         break;
     }
@@ -311,15 +338,21 @@ void Player::handle(const SDL_Event& e) {
             yard::logInfo("player: locked; closing needs a grown-up (hold Escape for three seconds)");
         } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
             running_ = false;
-        } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED ||
+                   e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                   e.window.event == SDL_WINDOWEVENT_MOVED) {
             placeViewport();
-            if (!background_) present();
+            if (!background_ && e.window.event != SDL_WINDOWEVENT_MOVED) present();
+            if (e.window.event == SDL_WINDOWEVENT_SHOWN && background_) {
+                background_ = false;
+                session_.app().applicationWillEnterForeground();
+                if (recorder_) recorder_->foreground();
+            }
         } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !background_) {
             background_ = true;
             session_.app().applicationDidEnterBackground();
             if (recorder_) recorder_->background();
-        } else if ((e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN) &&
-                   background_) {
+        } else if (e.window.event == SDL_WINDOWEVENT_RESTORED && background_) {
             background_ = false;
             session_.app().applicationWillEnterForeground();
             if (recorder_) recorder_->foreground();
@@ -329,6 +362,8 @@ void Player::handle(const SDL_Event& e) {
     }
 }
 
+// The frame to the window: everything that puts the game's picture on screen is
+// here (another presenter, such as a GPU one, replaces this function alone).
 void Player::present() {
     yard::Surface& frame = yard::Director::shared().frame();
     if (!video_.texture || video_.textureW != frame.width() || video_.textureH != frame.height()) {
@@ -422,6 +457,12 @@ int runPlayer(const Options& options) {
     if (!(asked && *asked) && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         return noDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "0");  // Ctrl-C and SIGTERM quit cleanly
+    // The window's class for task bars and the desktop entry (SDL 2.26 reads it from
+    // the environment; later versions from the hint). A class the user set stays.
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", kWmClass, 0);
+    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", kWmClass, 0);
+    SDL_SetHint("SDL_VIDEO_X11_WMCLASS", kWmClass);
+    SDL_SetHint("SDL_APP_NAME", kTitle);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return noDisplay(SDL_GetError());
     // SDL falls back to drivers that show nothing; only an explicit request may use them.
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -444,8 +485,8 @@ int runPlayer(const Options& options) {
     // The window's close button ends the player through its own event (refused when
     // locked), not through a quit SDL would make of it.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    video.window = SDL_CreateWindow(GameApp::kWindowName, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    int(options.window.width), int(options.window.height), flags);
+    video.window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(options.window.width),
+                                    int(options.window.height), flags);
     if (!video.window) {
         std::fprintf(stderr,
                      "farm: cannot open a window (%s); run the game headless instead: "
@@ -460,11 +501,17 @@ int runPlayer(const Options& options) {
         return 3;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // After the renderer: a GL renderer makes the window anew (SDL keeps only its own
+    // one-size icon across that).
+    setWindowIcons(video.window);
+    if (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) coverScreenWithoutWindowManager(video.window);
 
     std::unique_ptr<yard::AudioEngine> audio;
+    MixerAudio* mixer = nullptr;  // owned by the session's audio slot
     std::string audioError;
-    if (auto mixer = MixerAudio::open(audioError)) {
-        audio = std::move(mixer);
+    if (auto opened = MixerAudio::open(audioError)) {
+        mixer = opened.get();
+        audio = std::move(opened);
     } else {
         yard::logWarning("no sound device (%s); playing on silently", audioError.c_str());
         audio = std::make_unique<yard::RecordingAudio>();
@@ -472,8 +519,11 @@ int runPlayer(const Options& options) {
 
     // The game's window is the viewport: the layout decision and the design
     // resolution see its size, not the window's.
+    // Full screen, the window manager may not have sized the window yet: the shape is
+    // chosen for the size asked for (the screen's); the viewport follows the real size.
     int windowW = 1, windowH = 1;
-    SDL_GetWindowSize(video.window, &windowW, &windowH);
+    if (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) SDL_GetWindowSize(video.window, &windowW, &windowH);
+    else realWindowSize(video.window, windowW, windowH);
     const Viewport first = Viewport::fit(windowW, windowH);
     Options game = options;
     game.window = yard::Size(float(first.width), float(first.height));
@@ -486,31 +536,31 @@ int runPlayer(const Options& options) {
     int status = 0;
     {
         Session session(game, std::move(audio), std::move(host));
+        yard::logInfo("player: the asset pack is %s", yard::FileUtils::shared().assetRoot().c_str());
         if (!game.record.empty()) recorder.emplace(game.record, replayCommand(game, session.seed(), game.record));
         Player player(game, video, session, recorder ? &*recorder : nullptr, first.shape);
-        desktopHost->setAsker([&video](const std::string& title, const std::string& question) -> std::optional<bool> {
-            const SDL_MessageBoxButtonData buttons[] = {
-                {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
-                {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
-            };
-            const SDL_MessageBoxData box{
-                SDL_MESSAGEBOX_INFORMATION, video.window, title.c_str(), question.c_str(), 2, buttons, nullptr};
-            // A question cannot stand over a full-screen window: the window steps back
-            // to its normal size while it asks.
-            const Uint32 full = SDL_GetWindowFlags(video.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-            if (full) SDL_SetWindowFullscreen(video.window, 0);
-            int pressed = 0;
-            const bool asked = SDL_ShowMessageBox(&box, &pressed) == 0;
-            if (!asked) yard::logWarning("player: cannot ask \"%s\": %s", question.c_str(), SDL_GetError());
-            if (full && !(asked && pressed == 1)) SDL_SetWindowFullscreen(video.window, full);
-            return asked ? std::optional<bool>(pressed == 1) : std::nullopt;
+        // The question is the game's own, drawn over the running scene: the window
+        // stays as it is (full screen, locked) and the player goes on while it shows.
+        desktopHost->setAsker([](const std::string& question, yard::DesktopHost::Answer answer) {
+            const bool shown = LeaveQuestion::show(question, std::move(answer)) != nullptr;
+            if (shown) yard::logInfo("player: asking \"%s\"", question.c_str());
+            return shown;
         });
         desktopHost->setQuit([&player] { player.quit(); });
         desktopHost->setToast([&player](const std::string& text) { player.showToast(text); });
         desktopHost->setLocked(options.locked);
         player.setLocked(options.locked, [desktopHost] { desktopHost->askToLeave(true); });
         if (options.locked) yard::logInfo("player: locked; hold Escape for three seconds to leave");
+        // A parent's "off" starts the switch off; the child's taps still flip it.
+        if (options.sound) isSoundOnOff = !*options.sound;
+        if (options.music) isMusicOnOff = !*options.music;
+        if (mixer) mixer->holdSilent(isMusicOnOff, isSoundOnOff);
         session.launch();
+        if (isSoundOnOff) yard::AudioEngine::shared().setEffectsVolume(0.0f);
+        if (isMusicOnOff) yard::AudioEngine::shared().setBackgroundMusicVolume(0.0f);
+        if (options.sound || options.music)
+            yard::logInfo("player: sound %s, music %s", isSoundOnOff ? "off" : "on", isMusicOnOff ? "off" : "on");
+        if (mixer) mixer->holdSilent(false, false);
         player.run();
         if (recorder && !recorder->save()) status = 1;
     }

@@ -1,6 +1,8 @@
 #include "Session.h"
 
+#include <filesystem>
 #include <random>
+#include <string>
 
 #include "audio/Audio.h"
 #include "platform/HostBridge.h"
@@ -8,8 +10,25 @@
 #ifndef FARM_PACK_DIR
 #define FARM_PACK_DIR "assets"
 #endif
+#ifndef FARM_INSTALLED_PACK
+#define FARM_INSTALLED_PACK "../share/farmyard"
+#endif
 
-const char* defaultAssetDir() { return FARM_PACK_DIR; }
+// An installed game (or an unpacked package anywhere) has its pack beside the
+// binary, at FARM_INSTALLED_PACK from the binary's folder; a build tree has it at
+// FARM_PACK_DIR.
+const char* defaultAssetDir() {
+    static const std::string dir = [] {
+        std::error_code ec;
+        const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+        if (!ec) {
+            const std::filesystem::path installed = (exe.parent_path() / FARM_INSTALLED_PACK).lexically_normal();
+            if (std::filesystem::exists(installed / "Robaga Rounded Bold.ttf", ec)) return installed.string();
+        }
+        return std::string(FARM_PACK_DIR);
+    }();
+    return dir.c_str();
+}
 
 namespace {
 

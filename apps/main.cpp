@@ -90,6 +90,10 @@ int main(int argc, char** argv) {
         std::fputs(usageText(), stdout);
         return 0;
     }
+    if (options->version) {
+        std::printf("%s\n", versionText());
+        return 0;
+    }
     if (options->headless) return runHeadless(*options);
 #ifdef FARM_HAVE_PLAYER
     applyPlayerConfig(*options, playerConfigPath());

@@ -6,9 +6,10 @@ packages=(
   build-essential cmake pkg-config python3
   libpixman-1-dev libspng-dev libfreetype-dev zlib1g-dev libhwy-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libsdl2-mixer-dev
+  libsdl2-dev libsdl2-mixer-dev libx11-dev
   librsvg2-bin sox libsox-fmt-mp3 lame fonts-comfortaa
-  default-jdk-headless xvfb xauth xfonts-base
+  default-jdk-headless xvfb xauth xfonts-base openbox
+  dpkg-dev fakeroot lintian desktop-file-utils appstream
   clang libclang-rt-14-dev clang-format clang-tidy git
 )
 # The ARM64 build and its tests under qemu (the arm64 stage of scripts/test.sh):

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test, in the release build and in the
-# AddressSanitizer + UndefinedBehaviorSanitizer build (LeakSanitizer on).
+# AddressSanitizer + UndefinedBehaviorSanitizer build (LeakSanitizer on); then
+# checks the Debian package.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -21,6 +22,10 @@ done
 echo "=== clang"
 cmake --preset clang >/dev/null
 cmake --build --preset clang -j "$jobs"
+# The package: the .deb made, checked by lintian, desktop-file-validate and
+# appstreamcli, and its binary started, unpacked, to the main menu.
+echo "=== package"
+scripts/package.sh --check
 # The fuzz targets, each for 30 s (clang, build/fuzz; only they and what they link).
 echo "=== fuzz"
 fuzz/run.sh 30

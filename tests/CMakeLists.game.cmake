@@ -63,11 +63,12 @@ if(XVFB AND Python3_FOUND)
                     OUTPUT_VARIABLE asan_runtime OUTPUT_STRIP_TRAILING_WHITESPACE)
     list(APPEND player_env "FARM_ASAN_RUNTIME=${asan_runtime}")
   endif()
-  foreach(mode window sound nosound nodisplay viewport locked)
+  foreach(mode window sound nosound nodisplay viewport locked question nowm config)
     add_test(NAME game_player_${mode}
       COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/game/player_test.py ${mode}
               $<TARGET_FILE:farm> ${GAME_TEST_OUT}/player_${mode})
-    set_tests_properties(game_player_${mode} PROPERTIES TIMEOUT 120 ENVIRONMENT "${player_env}")
+    set_tests_properties(game_player_${mode} PROPERTIES TIMEOUT 120 ENVIRONMENT "${player_env}"
+                         SKIP_RETURN_CODE 77)
   endforeach()
 else()
   message(STATUS "tests: Xvfb or python3 missing; the desktop player tests are skipped")

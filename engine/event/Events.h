@@ -37,6 +37,7 @@ struct InputEvent {
 };
 
 constexpr int kKeyBack = 6;
+constexpr int kKeyEnter = 13;  // Enter or Return
 
 class TouchListener : public Object {
 public:

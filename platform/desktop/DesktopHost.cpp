@@ -70,19 +70,27 @@ void DesktopHost::showFullAd() { logInfo("host: a phone would show a full-screen
 void DesktopHost::moreApps() { logInfo("host: a phone would open the store page of the maker's other apps"); }
 
 void DesktopHost::askToLeave(bool orElseQuit) {
-    std::optional<bool> yes;
-    if (asker_) yes = asker_("Farmyard", "Do you want to leave the game?");
-    if (!yes && orElseQuit) {
-        logInfo("host: no question can be shown; the grown-up's hold is the answer");
-        yes = true;
-    }
-    if (!yes) {
-        logInfo("host: a phone would ask whether to leave the game");
+    if (asking_) {
+        logInfo("host: the leave question is already showing");
         return;
     }
-    if (!*yes) return;
-    if (quit_) quit_();
-    else logInfo("host: the player chose to leave, but the player has no way to quit");
+    asking_ = true;
+    std::weak_ptr<bool> alive = alive_;
+    auto answered = [this, alive](bool yes) {
+        if (alive.expired()) return;
+        asking_ = false;
+        if (!yes) return;
+        if (quit_) quit_();
+        else logInfo("host: the player chose to leave, but the player has no way to quit");
+    };
+    if (asker_ && asker_("Do you want to leave the game?", answered)) return;
+    asking_ = false;
+    if (orElseQuit) {
+        logInfo("host: no question can be shown; the grown-up's hold is the answer");
+        answered(true);
+        return;
+    }
+    logInfo("host: a phone would ask whether to leave the game");
 }
 
 void DesktopHost::showExitDialog() {

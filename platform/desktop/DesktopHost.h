@@ -1,10 +1,10 @@
-// Host of the desktop player: the exit and back dialogs really ask the player and
-// quit on yes, a shared picture is saved into the user's pictures folder with a
+// Host of the desktop player: the exit and back dialogs really ask the player (a
+// question the app shows; the answer comes later) and quit on yes, a shared picture is saved into the user's pictures folder with a
 // short note in the window; advertisements and other apps are a log line. In the
 // locked mode for small children the dialogs wait for a grown-up's long press.
 #pragma once
 #include <functional>
-#include <optional>
+#include <memory>
 #include <string>
 
 #include "platform/HostBridge.h"
@@ -13,9 +13,11 @@ namespace yard {
 
 class DesktopHost : public HostBridge {
 public:
-    // Asks a yes/no question (the player's message box): yes, no, or nullopt when
-    // it cannot ask at all.
-    using Asker = std::function<std::optional<bool>(const std::string& title, const std::string& question)>;
+    using Answer = std::function<void(bool yes)>;
+    // Shows a yes/no question and returns at once: true when it shows, and `answer`
+    // is then called once, later (or already inside the call); false when it cannot
+    // ask, and `answer` is never called.
+    using Asker = std::function<bool(const std::string& question, Answer answer)>;
 
     // Both come from the app; without an asker the dialogs are only logged, and
     // without a quit function a yes is only logged.
@@ -31,8 +33,10 @@ public:
     void setLocked(bool locked) { locked_ = locked; }
     bool locked() const { return locked_; }
     // The leave question; quits on yes. `orElseQuit`: when no question can be shown
-    // (no asker, or it cannot ask), quit anyway (a grown-up's deliberate hold).
+    // (no asker, or it cannot ask), quit anyway (a grown-up's deliberate hold). While
+    // one is showing, another request only logs.
     void askToLeave(bool orElseQuit = false);
+    bool isAsking() const { return asking_; }
 
     void showFullAd() override;
     void moreApps() override;
@@ -50,6 +54,9 @@ private:
     std::function<void(const std::string&)> toast_;
     std::string picturesDir_, lastShared_;
     bool locked_ = false;
+    bool asking_ = false;
+    // Answers that come after this host is gone find the flag expired.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // The user's pictures folder as the XDG user directories name it: $XDG_PICTURES_DIR,

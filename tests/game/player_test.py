@@ -18,6 +18,17 @@ viewport   on windows of many shapes the game keeps its shape (4:3 or 16:9, whic
 locked     the locked mode (from the config file, then --locked): a quick Escape in the
            main menu neither quits nor asks; Escape held three seconds and let go asks
            to leave and yes quits; Back inside an activity still leads to the level board.
+question   under a window manager (openbox), full screen and locked: the game's own
+           leave question comes up in the window, which stays full screen; a click on
+           No and Escape answer no and the game plays on, still full screen; Enter
+           answers yes and quits. Screenshots of each step are left in OUT_DIR.
+nowm       full screen without a window manager (a bare X session): the window covers
+           the screen and the whole picture is in it, on the border.
+config     player.conf with sound = off, music = off, fullscreen = true: the player
+           starts full screen and silent; --sound on --music on win over the file.
+unpacked   FARM_BINARY is an installed or unpacked copy (DIR/usr/games/farmyard): it
+           finds the pack beside itself, starts to the main menu without a warning,
+           and its recorded session replays headless in the main menu.
 
 Input goes through the X test extension, pictures come back with XGetImage, both
 through ctypes on the system's libX11 and libXtst.
@@ -37,7 +48,8 @@ import tempfile
 import time
 import zlib
 
-WINDOW_NAME = b"SampleProject"
+WINDOW_NAME = b"Farmyard"
+ASKING = "player: asking"   # the log line of the game's leave question coming up
 BORDER = (0x7C, 0xB3, 0x42)   # the player's border colour around the game's viewport
 
 
@@ -121,6 +133,14 @@ class X:
             ("XInternAtom", ctypes.c_ulong, [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]),
             ("XChangeProperty", ctypes.c_int, [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong,
                                                ctypes.c_int, ctypes.c_int, ctypes.c_void_p, ctypes.c_int]),
+            ("XGetWindowProperty", ctypes.c_int, [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long,
+                                                  ctypes.c_long, ctypes.c_int, ctypes.c_ulong,
+                                                  ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_int),
+                                                  ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_ulong),
+                                                  ctypes.POINTER(ctypes.c_void_p)]),
+            ("XAutoRepeatOff", ctypes.c_int, [ctypes.c_void_p]),
+            ("XDisplayWidth", ctypes.c_int, [ctypes.c_void_p, ctypes.c_int]),
+            ("XDisplayHeight", ctypes.c_int, [ctypes.c_void_p, ctypes.c_int]),
         ]:
             f = getattr(self.x, name)
             f.restype, f.argtypes = res, args
@@ -132,6 +152,10 @@ class X:
         self.t.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
         self.t.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
         self.root = self.x.XDefaultRootWindow(self.dpy)
+        # A held key stays one press: the server's own repeat sends release and press
+        # pairs that a slow (sanitizer) build can take for letting go.
+        self.x.XAutoRepeatOff(self.dpy)
+        self.x.XSync(self.dpy, 0)
 
     def windows(self):
         """(window, name) of every window, depth first."""
@@ -197,6 +221,45 @@ class X:
         rows = [data[y * im.bytes_per_line: y * im.bytes_per_line + im.width * 4] for y in range(im.height)]
         return im.width, im.height, rows
 
+    def property(self, w, name):
+        """The window's property as a list of 32-bit items (atoms, cardinals), or []."""
+        atom = self.x.XInternAtom(self.dpy, name, 1)
+        if not atom:
+            return []
+        kind, fmt, items, after, data = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong(), ctypes.c_ulong(), \
+            ctypes.c_void_p()
+        if self.x.XGetWindowProperty(self.dpy, w, atom, 0, 1 << 20, 0, 0, ctypes.byref(kind), ctypes.byref(fmt),
+                                     ctypes.byref(items), ctypes.byref(after), ctypes.byref(data)) != 0:
+            return []
+        if not data.value:
+            return []
+        values = list(ctypes.cast(data, ctypes.POINTER(ctypes.c_ulong))[:items.value]) if fmt.value == 32 else [0]
+        self.x.XFree(data)
+        return values
+
+    def root_property(self, name):
+        return self.property(self.root, name)
+
+    def atom(self, name):
+        return self.x.XInternAtom(self.dpy, name, 0)
+
+    def screen_size(self):
+        return self.x.XDisplayWidth(self.dpy, 0), self.x.XDisplayHeight(self.dpy, 0)
+
+    def save_screen(self, path):
+        """The whole screen as a PNG (evidence for a person to look at)."""
+        width, height = self.screen_size()
+        got = self.image(self.root, width, height)
+        if not got:
+            return
+        raw = b"".join(b"\0" + bytes(b for px in zip(r[2::4], r[1::4], r[0::4]) for b in px) for r in got[2])
+
+        def chunk(tag, data):
+            return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
+        with open(path, "wb") as f:
+            f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+                    chunk(b"IDAT", zlib.compress(raw, 6)) + chunk(b"IEND", b""))
+
     def resize(self, w, width, height):
         self.x.XResizeWindow(self.dpy, w, width, height)
         self.x.XSync(self.dpy, 0)
@@ -237,8 +300,10 @@ class X:
 # ---------------------------------------------------------------- processes
 
 class Xvfb:
-    def __init__(self, screen="1280x1024"):
+    def __init__(self, screen="1280x1024", window_manager=False):
         self.screen = screen
+        self.window_manager = window_manager
+        self.wm = None
 
     def __enter__(self):
         if not shutil.which("Xvfb"):
@@ -258,9 +323,17 @@ class Xvfb:
         if not number.strip():
             fail("Xvfb did not start")
         self.display = ":" + number.decode().strip()
+        if self.window_manager:
+            env = dict(os.environ, DISPLAY=self.display)
+            self.wm = subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            x = X(self.display)
+            wait_for(lambda: x.root_property(b"_NET_SUPPORTING_WM_CHECK"), 20, "openbox to manage the screen")
         return self
 
     def __exit__(self, *exc):
+        if self.wm:
+            self.wm.terminate()
+            self.wm.wait(timeout=10)
         self.proc.terminate()
         self.proc.wait(timeout=10)
 
@@ -326,10 +399,16 @@ def replay_recording(farm, record, writable, out, tail, dump, what):
         return json.load(f)["scene"]
 
 
-def answer_yes(x, box, proc, what):
-    """Answers yes in the player's question; the player's exit status."""
+def asked(out, count=1):
+    """Whether the game's leave question has come up `count` times (from the log)."""
+    return read(os.path.join(out, "farm.err")).count(ASKING) >= count
+
+
+def answer_yes(x, window, proc, what):
+    """Answers yes to the game's question (Enter in the game's window); the player's
+    exit status."""
     time.sleep(0.3)
-    x.key(box, b"Return")
+    x.key(window, b"Return")
     try:
         return proc.wait(timeout=20)
     except subprocess.TimeoutExpired:
@@ -359,7 +438,7 @@ def mode_window(farm, out):
         proc, err = start_farm(farm, out, {"DISPLAY": xvfb.display, "SDL_AUDIODRIVER": "dummy"},
                                ["--size", "800x600", "--seed", "9", "--writable", writable, "--record", record])
         window = wait_for(lambda: next((w for w, name in x.windows() if name == WINDOW_NAME), None), 30,
-                          "the window titled SampleProject")
+                          "the window titled Farmyard")
         geo = wait_for(lambda: x.geometry(window), 10, "the window's geometry")
         left, top, width, height = geo
         if (width, height) != (800, 600):
@@ -402,27 +481,21 @@ def mode_window(farm, out):
         # A click in the middle of the window, then Escape.
         x.click(left + 500, top + 200)
         time.sleep(0.5)
-        before = {w for w, _ in x.windows()}
         x.key(window, b"Escape")
 
-        # The main menu asks the host for its exit dialog: the desktop asks the player
-        # in a message box, a new top-level window.
-        def dialog():
-            for w, name in x.windows():
-                g = x.geometry(w) if w not in before else None
-                if g and g[2] > 50 and g[3] > 20:
-                    return w
-            return None
-        box = None
+        # The main menu asks the host for its exit dialog: the game's own question,
+        # drawn in the window (no other window comes up).
+        before = {w for w, _ in x.windows()}
         deadline = time.time() + 5
-        while box is None and time.time() < deadline and proc.poll() is None:
-            box = dialog()
+        while not asked(out) and time.time() < deadline and proc.poll() is None:
             time.sleep(0.1)
-        if box is not None:
-            print("exit dialog shown; answering yes")
-            status = answer_yes(x, box, proc, "the exit dialog")
+        if asked(out):
+            if new_window(x, before, 0.3) is not None:
+                fail("the leave question opened a window of its own")
+            print("exit question shown in the game's window; answering yes with Enter")
+            status = answer_yes(x, window, proc, "the exit question")
         else:
-            print("no exit dialog (the first scene does not ask for one); asking the player to quit")
+            print("no exit question (the first scene does not ask for one); asking the player to quit")
             status = stop(proc)
         err.close()
     log = read(os.path.join(out, "farm.err"))
@@ -707,23 +780,25 @@ def mode_locked(farm, out):
                           "the locked player's window")
         wait_for(lambda: "first frame presented" in read(os.path.join(out, "farm.err")), 30, "the first frame")
         time.sleep(0.5)
-        before = {w for w, _ in x.windows()}
         x.key(window, b"Escape")
-        if new_window(x, before, 2.5) is not None:
-            fail("a quick Escape in the locked main menu showed a dialog")
+        time.sleep(2.5)
+        if asked(out):
+            fail("a quick Escape in the locked main menu asked to leave")
         if proc.poll() is not None:
             fail("a quick Escape in the locked main menu quit the player")
         print("locked: a quick Escape in the main menu neither asks nor quits")
         x.key_event(window, b"Escape", True)
         time.sleep(3.6)
-        if new_window(x, before, 0.1) is not None:
+        if asked(out):
             fail("the question came before the grown-up let go of Escape")
         x.key_event(window, b"Escape", False)
-        box = new_window(x, before, 5)
-        if box is None:
+        deadline = time.time() + 5
+        while not asked(out) and time.time() < deadline:
+            time.sleep(0.1)
+        if not asked(out):
             stop(proc)
             fail("holding Escape for three seconds did not ask to leave")
-        status = answer_yes(x, box, proc, "the grown-up's question")
+        status = answer_yes(x, window, proc, "the grown-up's question")
         err.close()
         log = read(os.path.join(out, "farm.err"))
         if status != 0:
@@ -753,13 +828,233 @@ def mode_locked(farm, out):
     print("locked: Back inside an activity still leads to the level board")
 
 
+def skip(message):
+    """Exit status 77: ctest reports the test as skipped."""
+    print("SKIP: " + message)
+    sys.exit(77)
+
+
+def farm_window(x, out, what):
+    """The player's window once it shows a frame (a GL renderer makes the window anew
+    at start: the first window of that name may be gone by then)."""
+    wait_for(lambda: "first frame presented" in read(os.path.join(out, "farm.err")), 30, what + " to show a frame")
+    return wait_for(lambda: next((w for w, name in x.windows() if name == WINDOW_NAME and x.geometry(w)), None), 30,
+                    what)
+
+
+def is_fullscreen(x, window):
+    """The window manager's word (_NET_WM_STATE_FULLSCREEN) and the window's size."""
+    state = x.property(window, b"_NET_WM_STATE")
+    geo = x.geometry(window)
+    return x.atom(b"_NET_WM_STATE_FULLSCREEN") in state and geo is not None and geo[2:] == x.screen_size()
+
+
+def log_count(out, text):
+    return read(os.path.join(out, "farm.err")).count(text)
+
+
+# 1600 x 1000 full screen: the 16:9 picture 1600 x 900 at y 50, wide layout.
+FULL_VIEWPORT, FULL_WIDE = (0, 50, 1600, 900), True
+NO_BUTTON, YES_BUTTON = (342, 279), (682, 279)   # the question's buttons, design units
+
+
+def mode_question(farm, out):
+    if not shutil.which("openbox"):
+        skip("openbox is not installed (scripts/deps.sh installs it)")
+    writable = os.path.join(out, "writable")
+    os.makedirs(writable, exist_ok=True)
+    with Xvfb("1600x1000", window_manager=True) as xvfb:
+        x = X(xvfb.display)
+        for flag in ("--fullscreen", "--locked"):
+            name = flag[2:]
+            proc, err = start_farm(farm, out, {"DISPLAY": xvfb.display, "SDL_AUDIODRIVER": "dummy"},
+                                   [flag, "--seed", "6", "--writable", writable])
+            try:
+                window = farm_window(x, out, "the window " + flag)
+                wait_for(lambda: is_fullscreen(x, window), 20, "openbox to make the window full screen")
+                wait_for(lambda: "first frame presented" in read(os.path.join(out, "farm.err")), 30, "a frame")
+                time.sleep(1.5)
+                left, top = x.geometry(window)[:2]
+
+                def ask(count):
+                    if flag == "--locked":   # the grown-up's hold
+                        x.key_event(window, b"Escape", True)
+                        time.sleep(3.5)
+                        x.key_event(window, b"Escape", False)
+                    else:
+                        x.key(window, b"Escape")
+                    wait_for(lambda: asked(out, count), 10, "the leave question (%s)" % name)
+                    time.sleep(0.6)
+                    if not is_fullscreen(x, window):
+                        fail("%s: the window left full screen while the question shows" % name)
+
+                def answered_no(count, how):
+                    wait_for(lambda: log_count(out, "leave question: no") >= count, 10, "no by " + how)
+                    time.sleep(0.8)
+                    if proc.poll() is not None:
+                        fail("%s: no by %s ended the game" % (name, how))
+                    if not is_fullscreen(x, window):
+                        fail("%s: the window is not full screen after no by %s" % (name, how))
+
+                ask(1)
+                x.save_screen(os.path.join(out, "question_%s.png" % name))
+                # A click on the picture beside the buttons does nothing; one on No answers no.
+                bx, by = design_to_window(FULL_VIEWPORT, FULL_WIDE, 512, 520)
+                x.click(left + int(bx), top + int(by))
+                time.sleep(0.5)
+                if log_count(out, "leave question:") != 0:
+                    fail("%s: a click beside the buttons answered the question" % name)
+                bx, by = design_to_window(FULL_VIEWPORT, FULL_WIDE, *NO_BUTTON)
+                x.click(left + int(bx), top + int(by))
+                answered_no(1, "a click on No")
+                x.save_screen(os.path.join(out, "after_no_%s.png" % name))
+                # Escape is no as well.
+                ask(2)
+                x.key(window, b"Escape")
+                answered_no(2, "Escape")
+                print("%s: the question comes up in the full-screen window; a click on No and Escape answer no, "
+                      "still full screen" % name)
+                # Enter is yes.
+                ask(3)
+                status = answer_yes(x, window, proc, "the question (%s)" % name)
+            finally:
+                if proc.poll() is None:
+                    stop(proc)
+                err.close()
+            if status != 0:
+                fail("%s: status %d:\n%s" % (name, status, read(os.path.join(out, "farm.err"))))
+            print("%s: Enter answers yes and the player quits" % name)
+
+
+def mode_nowm(farm, out):
+    writable = os.path.join(out, "writable")
+    os.makedirs(writable, exist_ok=True)
+    write_png(os.path.join(writable, "more.png"), 90, 90, MAGENTA + (255,))
+    with Xvfb("1600x1000") as xvfb:
+        x = X(xvfb.display)
+        proc, err = start_farm(farm, out, {"DISPLAY": xvfb.display, "SDL_AUDIODRIVER": "dummy"},
+                               ["--fullscreen", "--seed", "4", "--writable", writable])
+        try:
+            window = farm_window(x, out, "the full-screen window")
+            geo = wait_for(lambda: (lambda g: g if g and g[2:] == (1600, 1000) else None)(x.geometry(window)), 20,
+                           "the window to cover the 1600 x 1000 screen")
+            if geo[:2] != (0, 0):
+                fail("the window covers the screen's size but stands at (%d, %d)" % geo[:2])
+            MAGENTA_B = bytes((255, 0, 255))
+            wait_for(lambda: any(MAGENTA_B in r for r in x.image(window, 1600, 1000)[2][50:300]), 30,
+                     "the main menu")
+            time.sleep(1.0)
+            rows = x.image(window, 1600, 1000)[2]
+            x.save_screen(os.path.join(out, "fullscreen_nowm.png"))
+        finally:
+            status = stop(proc)
+            err.close()
+    if status != 0:
+        fail("status %d:\n%s" % (status, read(os.path.join(out, "farm.err"))))
+
+    def rgb(col, row):
+        r = rows[row]
+        return r[col * 4 + 2], r[col * 4 + 1], r[col * 4]
+    vx, vy, vw, vh = FULL_VIEWPORT
+    bad = [(c, r) for c in range(0, 1600, 9) for r in list(range(0, vy, 5)) + list(range(vy + vh, 1000, 5))
+           if not near(rgb(c, r), BORDER, 2)]
+    if bad:
+        fail("the border above and below the picture is not all border colour, e.g. %s is %s" % (bad[0], rgb(*bad[0])))
+    for c in range(vx, vx + vw, 4):
+        if all(max(rgb(c, r)) < 10 for r in range(vy, vy + vh, 5)):
+            fail("column %d of the picture is black: the picture is cut" % c)
+    for r in range(vy, vy + vh, 4):
+        if all(max(rgb(c, r)) < 10 for c in range(vx, vx + vw, 5)):
+            fail("row %d of the picture is black: the picture is cut" % r)
+    # The square "more" button, at the top left of the main menu, is drawn whole and square.
+    cols = [c for c in range(0, 800) for r in range(vy, vy + 450, 2) if near(rgb(c, r), MAGENTA, 30)]
+    rws = [r for r in range(vy, vy + 450) for c in range(0, 800, 2) if near(rgb(c, r), MAGENTA, 30)]
+    if not cols or not rws:
+        fail("the square button is not in the picture")
+    sw, sh = max(cols) - min(cols) + 1, max(rws) - min(rws) + 1
+    if abs(sw / sh - 1) > 0.03 or min(rws) <= vy:
+        fail("the square button is drawn %d x %d from row %d: the picture is cut or stretched" % (sw, sh, min(rws)))
+    print("without a window manager: the window covers the screen, the picture 1600 x 900 at y 50 is whole "
+          "(square drawn %d x %d)" % (sw, sh))
+
+
+def mode_config(farm, out):
+    writable = os.path.join(out, "writable")
+    make_overrides(writable, sounds=True)
+    config = os.path.join(out, "config")
+    os.makedirs(os.path.join(config, "farmyard"), exist_ok=True)
+    with open(os.path.join(config, "farmyard", "player.conf"), "w") as f:
+        f.write("# a quiet game, full screen\nsound = off\nmusic = off\nfullscreen = true\n")
+    for tag, args, silent in (("quiet", [], True), ("flags", ["--sound", "on", "--music", "on"], False)):
+        raw = os.path.join(out, tag + ".raw")
+        if os.path.exists(raw):
+            os.remove(raw)
+        with Xvfb("1280x1024") as xvfb:
+            x = X(xvfb.display)
+            proc, err = start_farm(farm, out, {"DISPLAY": xvfb.display, "SDL_AUDIODRIVER": "disk",
+                                               "SDL_DISKAUDIOFILE": raw, "XDG_CONFIG_HOME": config},
+                                   ["--seed", "3", "--writable", writable] + args)
+            try:
+                window = farm_window(x, out, "the window (%s)" % tag)
+                wait_for(lambda: (x.geometry(window) or (0, 0, 0, 0))[2:] == (1280, 1024), 20,
+                         "fullscreen = true to make the window cover the screen (%s)" % tag)
+                time.sleep(3.0)
+            finally:
+                status = stop(proc)
+                err.close()
+        log = read(os.path.join(out, "farm.err"))
+        if status != 0:
+            fail("%s: status %d:\n%s" % (tag, status, log))
+        levels = mix_levels(raw)[:5]
+        loudest = max(rms for rms, _, _ in levels)
+        # Not a sample of music either: the launch starts the track before the first
+        # scene reads the switch.
+        if silent and loudest > 5:
+            fail("sound = off, music = off: the first seconds are not silent (level %.0f)" % loudest)
+        if not silent and min(rms for rms, _, _ in levels) < 300:
+            fail("--sound on --music on did not win over the config file: a silent half second")
+        print("%s: full screen, loudest half second %.0f (%s)" % (tag, loudest, "silent" if silent else "playing"))
+
+
+def mode_unpacked(farm, out):
+    writable = os.path.join(out, "writable")
+    shutil.rmtree(writable, ignore_errors=True)
+    os.makedirs(writable)
+    record = os.path.join(out, "unpacked.farm")
+    pack = os.path.normpath(os.path.join(os.path.dirname(farm), "..", "share", "farmyard"))
+    with Xvfb() as xvfb:
+        x = X(xvfb.display)
+        proc, err = start_farm(farm, out, {"DISPLAY": xvfb.display, "SDL_AUDIODRIVER": "dummy"},
+                               ["--seed", "2", "--writable", writable, "--record", record])
+        try:
+            farm_window(x, out, "the unpacked player's window")
+            time.sleep(2.0)
+            x.save_screen(os.path.join(out, "unpacked_main_menu.png"))
+        finally:
+            status = stop(proc)
+            err.close()
+    log = read(os.path.join(out, "farm.err"))
+    if status != 0:
+        fail("status %d:\n%s" % (status, log))
+    if "the asset pack is " + pack not in log:
+        fail("the unpacked binary did not take the pack beside it (%s):\n%s" % (pack, log))
+    warnings = [l for l in log.splitlines() if "[warning]" in l or "[error]" in l]
+    if warnings:
+        fail("the unpacked game warned:\n" + "\n".join(warnings))
+    scene = replay_recording(farm, record, writable, out, "wait 0.5\n", "unpacked.json", "the unpacked session")
+    if scene != "MainScreen":
+        fail("the unpacked game started in %s, not the main menu" % scene)
+    print("unpacked: %s plays from the pack in %s and starts to the main menu" % (farm, pack))
+
+
 def main():
     if len(sys.argv) != 4:
         fail(__doc__)
     mode, farm, out = sys.argv[1:]
     os.makedirs(out, exist_ok=True)
     {"window": mode_window, "sound": mode_sound, "nosound": mode_nosound, "nodisplay": mode_nodisplay,
-     "viewport": mode_viewport, "locked": mode_locked}[mode](
+     "viewport": mode_viewport, "locked": mode_locked, "question": mode_question, "nowm": mode_nowm,
+     "config": mode_config, "unpacked": mode_unpacked}[mode](
         os.path.abspath(farm), os.path.abspath(out))
     print("PASS " + mode)
 

@@ -93,22 +93,42 @@ TEST(RecordingHost, WithoutAClockRecordsAtTimeZero) {
     EXPECT_EQ(host.calls()[0].t, 0.0);
 }
 
-TEST(DesktopHost, ExitDialogAsksThePlayerAndQuitsOnlyOnYes) {
-    for (bool answer : {true, false}) {
+TEST(DesktopHost, ExitDialogAsksThePlayerAndQuitsOnlyOnTheLaterYes) {
+    for (bool yes : {true, false}) {
         DesktopHost host;
         int asked = 0, quits = 0;
         std::string question;
-        host.setAsker([&](const std::string&, const std::string& q) {
+        DesktopHost::Answer answer;
+        host.setAsker([&](const std::string& q, DesktopHost::Answer a) {
             ++asked;
             question = q;
-            return answer;
+            answer = std::move(a);
+            return true;
         });
         host.setQuit([&] { ++quits; });
         host.showExitDialog();
-        EXPECT_EQ(asked, 1) << answer;
+        EXPECT_EQ(asked, 1) << yes;
         EXPECT_FALSE(question.empty());
-        EXPECT_EQ(quits, answer ? 1 : 0) << answer;
+        EXPECT_TRUE(host.isAsking());
+        // A second request while the question shows does not ask again.
+        host.showExitDialog();
+        EXPECT_EQ(asked, 1) << yes;
+        EXPECT_EQ(quits, 0) << "the host waits for the answer";
+        answer(yes);
+        EXPECT_FALSE(host.isAsking());
+        EXPECT_EQ(quits, yes ? 1 : 0) << yes;
+        host.showExitDialog();
+        EXPECT_EQ(asked, 2) << "answered, the question can come again";
     }
+    // An answer that comes after the host is gone is dropped.
+    DesktopHost::Answer late;
+    {
+        DesktopHost host;
+        host.setAsker([&](const std::string&, DesktopHost::Answer a) { return late = std::move(a), true; });
+        host.showExitDialog();
+    }
+    ASSERT_TRUE(late);
+    late(true);
 }
 
 TEST(DesktopHost, ExitDialogWithoutAnAskerOrQuitOnlyLogs) {
@@ -120,7 +140,7 @@ TEST(DesktopHost, ExitDialogWithoutAnAskerOrQuitOnlyLogs) {
     EXPECT_EQ(quits, 0);
 
     DesktopHost noQuit;
-    noQuit.setAsker([](const std::string&, const std::string&) { return true; });
+    noQuit.setAsker([](const std::string&, DesktopHost::Answer a) { return a(true), true; });
     noQuit.showExitDialog();
     EXPECT_EQ(log.lines.size(), 2u);
 }
@@ -128,7 +148,7 @@ TEST(DesktopHost, ExitDialogWithoutAnAskerOrQuitOnlyLogs) {
 TEST(DesktopHost, AdvertisementsAndOtherAppsSayInOneLineWhatAPhoneWouldShow) {
     DesktopHost host;
     int asked = 0;
-    host.setAsker([&](const std::string&, const std::string&) { return ++asked, true; });
+    host.setAsker([&](const std::string&, DesktopHost::Answer) { return ++asked, true; });
     const std::pair<void (*)(DesktopHost&), const char*> requests[] = {
         {[](DesktopHost& h) { h.showFullAd(); }, "advertisement"},
         {[](DesktopHost& h) { h.moreApps(); }, "other apps"},
@@ -148,7 +168,8 @@ TEST(DesktopHost, ThePanelsMenuButtonAsksTheLeaveQuestionAndLockedModeWaitsForAG
         host.setLocked(locked);
         std::vector<std::string> questions;
         int quits = 0;
-        host.setAsker([&](const std::string&, const std::string& q) { return questions.push_back(q), true; });
+        host.setAsker(
+            [&](const std::string& q, DesktopHost::Answer a) { return questions.push_back(q), a(true), true; });
         host.setQuit([&] { ++quits; });
         host.openKeyBackDialog();
         host.showExitDialog();
@@ -163,7 +184,7 @@ TEST(DesktopHost, ThePanelsMenuButtonAsksTheLeaveQuestionAndLockedModeWaitsForAG
     // Where no question can be shown, only the grown-up's hold still leaves.
     DesktopHost mute;
     int quits = 0;
-    mute.setAsker([](const std::string&, const std::string&) { return std::optional<bool>(); });
+    mute.setAsker([](const std::string&, DesktopHost::Answer) { return false; });
     mute.setQuit([&] { ++quits; });
     mute.showExitDialog();
     EXPECT_EQ(quits, 0);

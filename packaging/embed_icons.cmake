@@ -1,0 +1,16 @@
+# cmake -DOUT=file.cpp -DDIR=icons -DSIZES="16;32" -P embed_icons.cmake: the icon's
+# PNG files (DIR/NxN/apps/farmyard.png) as byte arrays for the player's window.
+set(body "// Made by packaging/embed_icons.cmake: the window icon at each size.\n#include \"PlayerWindow.h\"\n\n")
+set(table "")
+foreach(s ${SIZES})
+  file(READ ${DIR}/${s}x${s}/apps/farmyard.png hex HEX)
+  string(LENGTH "${hex}" chars)
+  math(EXPR bytes "${chars} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," hex "${hex}")
+  string(APPEND body "static const unsigned char icon${s}[] = {${hex}};\n")
+  string(APPEND table "    {${s}, icon${s}, ${bytes}},\n")
+endforeach()
+list(LENGTH SIZES count)
+string(APPEND body "\nconst PlayerIcon kPlayerIcons[] = {\n${table}};\nconst size_t kPlayerIconCount = ${count};\n")
+file(WRITE ${OUT}.tmp "${body}")
+file(RENAME ${OUT}.tmp ${OUT})
