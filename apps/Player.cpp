@@ -532,6 +532,9 @@ int runPlayer(const Options& options) {
 
     auto host = std::make_unique<yard::DesktopHost>();
     yard::DesktopHost* desktopHost = host.get();
+    // A share killed while it wrote left its temporary file in the pictures folder.
+    if (const int swept = yard::FileUtils::removeLeftovers(desktopHost->picturesDir()))
+        yard::logInfo("player: %d unfinished picture(s) of an earlier run removed", swept);
     std::optional<ScriptRecorder> recorder;
     int status = 0;
     {

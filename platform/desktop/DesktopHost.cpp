@@ -1,5 +1,9 @@
 #include "platform/desktop/DesktopHost.h"
 
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -35,9 +39,42 @@ std::string picturesFromUserDirs(const std::string& file) {
     return "";
 }
 
-// "Farmyard 2026-12-24 21.04.05.png", then " (2)", " (3)"... until a name is free;
-// the file is created here, so two shares in one second never meet.
-std::FILE* createNewFile(const std::string& dir, std::string& path) {
+// Writes the bytes into a temporary file of the folder, synced: named as the engine's
+// atomic writes name theirs (`<name>.tmp-<pid>-<n>`), so a kill mid-write leaves
+// only a file that the sweep at start removes, never a half picture under a real name.
+bool writeTemporary(const std::string& dir, const std::string& data, std::string& tmp) {
+    static int counter = 0;
+    tmp = dir + "/share.png.tmp-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += size_t(n);
+    }
+    const bool ok = done == data.size() && ::fsync(fd) == 0;
+    if (::close(fd) != 0 || !ok) {
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    return true;
+}
+
+// Moves the temporary file to a name that is not taken, atomically and never over
+// another file: renameat2's no-replace, or a hard link where the file system lacks it.
+int moveToFreeName(const std::string& tmp, const std::string& path) {
+    if (::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return -1;
+    if (::link(tmp.c_str(), path.c_str()) != 0) return -1;
+    ::unlink(tmp.c_str());
+    return 0;
+}
+
+// Gives the written temporary file its dated name: "Farmyard 2026-12-24 21.04.05.png",
+// then " (2)", " (3)"... until a name is free, so two shares in one second never meet.
+bool publish(const std::string& dir, const std::string& tmp, std::string& path) {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
@@ -45,10 +82,13 @@ std::FILE* createNewFile(const std::string& dir, std::string& path) {
     std::strftime(stamp, sizeof stamp, "Farmyard %Y-%m-%d %H.%M.%S", &local);
     for (int n = 1; n < 1000; ++n) {
         path = dir + "/" + stamp + (n > 1 ? " (" + std::to_string(n) + ")" : std::string()) + ".png";
-        if (std::FILE* f = std::fopen(path.c_str(), "wbx")) return f;
-        if (errno != EEXIST) return nullptr;
+        if (moveToFreeName(tmp, path) == 0) return true;
+        if (errno != EEXIST) break;
     }
-    return nullptr;
+    const int saved = errno;
+    ::unlink(tmp.c_str());
+    errno = saved;
+    return false;
 }
 
 }  // namespace
@@ -123,16 +163,13 @@ void DesktopHost::showShareDialog(const std::string& writtenFile) {
     const std::string dir = picturesDir();
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    std::string path;
-    std::FILE* f = createNewFile(dir, path);
-    if (!f) {
+    std::string tmp, path;
+    if (!writeTemporary(dir, data, tmp)) {
         logWarning("host: cannot save the picture in %s: %s", dir.c_str(), std::strerror(errno));
         return;
     }
-    const bool written = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-    if (std::fclose(f) != 0 || !written) {
-        logWarning("host: cannot save the picture as %s", path.c_str());
-        std::remove(path.c_str());
+    if (!publish(dir, tmp, path)) {
+        logWarning("host: cannot save the picture in %s: %s", dir.c_str(), std::strerror(errno));
         return;
     }
     lastShared_ = path;

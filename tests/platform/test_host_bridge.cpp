@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -213,6 +214,13 @@ TEST(DesktopHost, EachShareSavesANewPictureInThePicturesFolderAndSaysWhere) {
     }
     ASSERT_EQ(toasts.size(), 2u);
     EXPECT_NE(toasts[0].find(dir / "Pictures/Farmyard"), std::string::npos) << toasts[0];
+    // Written under a temporary name and moved: the two pictures and nothing else.
+    size_t files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir / "Pictures/Farmyard")) {
+        ++files;
+        EXPECT_EQ(e.path().string().find(".tmp-"), std::string::npos) << e.path();
+    }
+    EXPECT_EQ(files, 2u);
 
     // A picture that cannot be read saves nothing and says so.
     LogCapture log;
