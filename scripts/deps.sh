@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-mixer-dev
   librsvg2-bin sox libsox-fmt-mp3 lame fonts-comfortaa
+  ffmpeg
   default-jdk-headless xvfb xauth xfonts-base
   clang libclang-rt-14-dev
 )
