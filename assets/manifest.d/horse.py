@@ -4,10 +4,10 @@
 # ---------------------------------------------------------------- horse cleaning
 G = "Horse cleaning and grooming tools"
 
-picture("horsebgsky.png", 1366, 260, group=G,
+picture("horsebgsky.png", 1366, 390, group=G,
         shows="blue sky paling towards the horizon, a soft sun at the upper right",
         used="Horse_Clining sky at (W/2, 650), window-scaled, behind the yard",
-        why="from y = 520 to 780 it fills the open top of horsebg.png (above y = 538); 1366 wide for the wide layout")
+        why="from y = 455 to 845 it fills the open top of horsebg.png, down behind the lowest dip between its far hills (y = 468), so no black shows between the sky and the hills; 1366 wide for the wide layout")
 picture("horsebg.png", 1366, 768, group=G,
         shows="the stable yard: far hills, a red stable with a hay loft on the left, a wooden fence, a straw-strewn yard; the top left open for the sky",
         used="Horse_Clining background at (W/2, H/2), window-scaled; the horse stands on the yard at y = 110, the dustbin at (922.82, 201.8)",
