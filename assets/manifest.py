@@ -58,10 +58,10 @@ picture("Clean_sparkle.png", 64, 64, group=G, embed_only=True,
         why="sparkles are drawn at up to 56 units")
 for n, what in ((1, "the empty glass tube in a wooden frame"), (2, "the fill: creamy milk, revealed from the bottom"),
                 (3, "the cover: glass shine, a tick mark every eighth, a star at the top")):
-    picture("Cow_progressbar%d.png" % n, 64, 420, group=G,
+    picture("Cow_progressbar%d.png" % n, 48, 300, group=G,
             shows="vertical progress bar, " + what,
             used="the shared vertical progress bar: frame, bar-type progress node and cover at one point, e.g. (50 − iphonPos, H/2)",
-            why="at x = 50 and 70 it must stay inside the left edge (half-width 32), and centred at H/2 its top (594) stays under the settings gear (bottom at 672)")
+            why="at x = 40 to 70 it must stay inside the left edge (half-width 24) and cover little of the scene: at (40, H/2) it spans x 16 to 64 and y 234 to 534, so the muddy boy's puddles (from x 68) and the left hen (from y 548) start clear of it; its top stays well under the settings gear (bottom at 672); drawn at 64 × 420 and squeezed, so the frame, fill and cover keep their proportions")
 particle("Glitter.plist", group=G,
          shows="white-gold stars twinkling (growing, turning, fading) all over the window; only the sky shows them because the ground is drawn over them",
          used="sky backdrop of the activities, the main menu and the level board, at the window centre",
