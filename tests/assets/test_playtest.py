@@ -10,6 +10,7 @@ skipped when there is none) and their dumps are read.
   harvest.
 - The muddy boy's yard (mud_yard*.farm): no puddle on the window starts under the
   progress bar (but the first, whose place at x -70 straddles the window's left edge).
+- A leaf of the horse taken near its edge (small_fingers.farm) goes into the bin.
 - Touch targets: every picture a child taps or drags is at least 100 units on its
   smaller side, or held smaller by its layout for a reason docs/ASSETS.md gives."""
 import json
@@ -181,6 +182,12 @@ class ActivitiesTest(unittest.TestCase):
                     continue
                 with self.subTest(name=name, puddle=w):
                     self.assertFalse(overlap(w, bar), "bar %s over puddle %s" % (bar, w))
+
+    def test_a_leaf_is_taken_near_its_edge(self):
+        d = self.dump("small_fingers", "leaf.json")
+        leaves = nodes(d, "Horse_lefdirt1.png")
+        self.assertEqual(len(leaves), 8)
+        self.assertEqual(sum(1 for n in leaves if n["tag"] == 1), 1, "the leaf taken 45 units from its middle is binned")
 
 
 # Pictures a child taps or drags and the smallest side each may have: 100 unless the
