@@ -310,10 +310,10 @@ picture("sheeploadingbagshadow.png", 116, 26, group=G,
         shows="a soft round shadow on the grass",
         used="child of each wool sack at (content width ÷ 2, 5), z −1, tag 5; hidden while the sack is dragged or loaded",
         why="a little wider than the sack (110)")
-picture("loadingmilk.png", 88, 130, group=G,
+picture("loadingmilk.png", 88, 124, group=G,
         shows="a silver milk churn with a lid, two handles and a blue band",
         used="Milk_Load: items at (907.35, 414), (798.03, 365), (885.89, 350), dragged onto the loading bed",
-        why="130 high: cans 1 and 3 overlap, the hand hint 30 below can 2 lies on it; 88 wide, as wide as cans 2 and 3 (88 apart) allow")
+        why="124 high: cans 1 and 3 overlap, but can 3 (64 higher; the higher number is picked) stops short of can 1's middle; the hand hint 30 below can 2 lies on it; 88 wide, as wide as cans 2 and 3 (88 apart) allow")
 skeleton("Market", animations=["Tap2", "Idle"],
          slots=["Layer_1", "Layer_2", "Layer_3", "Layer_4", "Layer_5", "Layer_6", "Corn_1", "Corn_2", "Corn_3",
                 "Bag_Left", "Bag_Middle", "Bag_Right", "Milk_Cane_Left", "Milk_Cane_Middle", "Milk_Cane_Right"],
