@@ -24,10 +24,10 @@ picture("View_Next.png", 110, 110, group=G,
         shows="round green button with a white arrow pointing right",
         used="next button at (960 + iphonPos, 710), pulsing between scale 0.8 and 1.0",
         why="at scale 1 it must stay inside the top-right corner: 58 units to the top and 64 to the right edge allow at most 116 × 128")
-picture("hand.png", 100, 120, group=G,
-        shows="a child's pointing hand, fingertip near the picture's centre",
+picture("hand.png", 110, 130, group=G,
+        shows="a child's pointing hand and its sleeve, whole (nothing cut at an edge), fingertip near the picture's centre",
         used="hand hint of the activities (jump to a point, show, move, hide)",
-        why="the sprite is centred on the hinted point, so the fingertip sits near the centre; about the size of the items it points at (80 to 150 units)")
+        why="the sprite is centred on the hinted point, so the fingertip sits near the centre (25 left, 30 above, as the hints' points 30 below an item expect); about the size of the items it points at (80 to 150 units); 110 × 130 holds the whole turned hand with 2 units to spare")
 picture("rbtbgcloud.png", 360, 190, group=G,
         shows="a fluffy white cloud with soft blue shading",
         used="two drifting clouds in the sky backdrop of the activities, the main menu and the level board (scales 0.4 to 1)",
@@ -58,10 +58,10 @@ picture("Clean_sparkle.png", 64, 64, group=G, embed_only=True,
         why="sparkles are drawn at up to 56 units")
 for n, what in ((1, "the empty glass tube in a wooden frame"), (2, "the fill: creamy milk, revealed from the bottom"),
                 (3, "the cover: glass shine, a tick mark every eighth, a star at the top")):
-    picture("Cow_progressbar%d.png" % n, 64, 420, group=G,
+    picture("Cow_progressbar%d.png" % n, 48, 300, group=G,
             shows="vertical progress bar, " + what,
             used="the shared vertical progress bar: frame, bar-type progress node and cover at one point, e.g. (50 − iphonPos, H/2)",
-            why="at x = 50 and 70 it must stay inside the left edge (half-width 32), and centred at H/2 its top (594) stays under the settings gear (bottom at 672)")
+            why="at x = 40 to 70 it must stay inside the left edge (half-width 24) and cover little of the scene: at (40, H/2) it spans x 16 to 64 and y 234 to 534, so the muddy boy's puddles (from x 68) and the left hen (from y 548) start clear of it; its top stays well under the settings gear (bottom at 672); drawn at 64 × 420 and squeezed, so the frame, fill and cover keep their proportions")
 particle("Glitter.plist", group=G,
          shows="white-gold stars twinkling (growing, turning, fading) all over the window; only the sky shows them because the ground is drawn over them",
          used="sky backdrop of the activities, the main menu and the level board, at the window centre",
@@ -172,51 +172,51 @@ for n, word, anchor in (("Farm", "FARM", "0.9, 0.1"), ("Horse", "HORSE", "0.2, 0
     picture("Level_board_%s.png" % n, 108, 68, group=G,
             shows="a wooden signboard on two posts reading " + word,
             used="signboard of the %s vignette (anchor %s), popping up from scale Y 0" % (n, anchor),
-            why="108 wide keeps the Horse and Cow signboards (anchors 0.2 and 0.9, 191 units apart) from overlapping; low enough to hide little of the vignette it stands before; no tap target")
+            why="108 wide keeps the Horse and Cow signboards (anchors 0.2 and 0.9, 191 units apart) from overlapping; low enough to hide little of the vignette it stands before; not a tap target itself: every signboard lies inside its vignette's tap area (tests/game/scripts/board_signs*.farm)")
 picture("Level_farm.png", 300, 190, group=G,
         shows="a ploughed field with rows of carrots, cabbages and a scarecrow",
         used="Farm vignette and tap target at (266.4, 501.81); the walking cow crosses it between x = 235 and 355",
         why="wide enough for the cow's 120-unit walk plus the cow, from x = 116 to 416")
-picture("Level_horseback.png", 230, 200, group=G,
+picture("Level_horseback.png", 186, 256, group=G,
         shows="the back of a small wooden stable (roof and back wall)",
         used="Horse vignette at (667.25, 581.68), behind the horse",
-        why="frames the horse (130 × 133, standing 31 units above (657.25, 496.68)) with room for the roof")
-picture("Level_horsefront.png", 230, 200, group=G,
-        shows="the stable's front posts and half-door",
+        why="frames the horse (130 × 133, standing 31 units above (657.25, 496.68)) with room for the roof; the same box as the front")
+picture("Level_horsefront.png", 186, 256, group=G,
+        shows="the stable's front posts and half-door, straw spilling out under it",
         used="Horse vignette at (667.25, 581.68), in front of the horse; its box is the tap target",
-        why="same box as the back, so the whole stable is the tap area")
+        why="its box is the tap area: 256 high (y 454 to 710) so that the Horse signboard (y 455 to 523) lies inside it, 186 wide (x 574 to 760) so that it ends left of the Cow signboard (from x 761) and holds the horse (x 598 to 742)")
 picture("Level_cow_back.png", 240, 200, group=G,
         shows="the back of a cow pen: back rails and a heap of hay",
         used="Cow vignette at (988.22, 542.74), behind the eating cow",
         why="frames the cow (169 × 133, standing at (987.22, 487.83))")
-picture("Level_cow_front.png", 240, 200, group=G,
-        shows="the pen's front rails",
+picture("Level_cow_front.png", 456, 200, group=G,
+        shows="the pen's front rails and a stretch of fence running left to the Cow signboard",
         used="Cow vignette at (988.22, 542.74), in front of the cow; its box is the tap target",
-        why="same box as the back")
+        why="its box is the tap area: 456 wide (x 760 to 1216) so that the Cow signboard (x 761 to 869) lies inside it")
 picture("Level_cow_water.png", 110, 60, group=G,
         shows="a wooden water trough",
         used="Cow vignette at (1083.22, 452.74)",
         why="sits at the pen's front right corner")
-picture("Level_henhouse.png", 190, 200, group=G,
-        shows="a red henhouse on stilts with a round door, a perch and a ramp",
+picture("Level_henhouse.png", 356, 190, group=G,
+        shows="a red henhouse on stilts with a round door, a perch and a ramp; straw and grain where the Eggs signboard stands",
         used="Egg vignette and tap target at (473.06, 358.54); hens at (526.48, 403.97) and (572.4, 288.62)",
-        why="from x = 378 to 568, clear of the bath boy on its right; the hens stand at its right edge")
-picture("Level_pig_mud.png", 250, 140, group=G,
-        shows="a muddy puddle with splashes",
+        why="356 wide, x = 295 to 651: the Eggs signboard (x 542 to 650) lies inside the tap area, which ends left of the bath boy (from x 652); 190 high, so its top (y 454) stays under the Horse signboard (from y 455); the hens stand at the henhouse's right edge")
+picture("Level_pig_mud.png", 440, 140, group=G,
+        shows="a muddy puddle with splashes, a trail of splashes to the Pig signboard",
         used="Pig vignette and tap target at (181.05, 206.29); the pig stands in it at (163.08, 171.35)",
-        why="holds the pig (119 × 82) with mud around it")
+        why="holds the pig (119 × 82) with mud around it; 440 wide (x −39 to 401) so that the Pig signboard (x 290 to 398) lies inside the tap area")
 picture("Boy_mud.png", 220, 220, group=G,
         shows="a big mud puddle with splashes in its lower half",
         used="muddy-boy vignette and tap target at (618.83, 159.87), under the boy",
         why="its box is the tap area, tall enough to hold the standing boy (125 units, boots 18 above the node)")
 picture("Level_rabbitback.png", 220, 170, group=G,
-        shows="a grassy bank with a rabbit hole",
+        shows="a grassy bank with a rabbit hole, clumps of grass and flowers in its front corners",
         used="Rabbit vignette at (1004.69, 207.79), behind the rabbit",
         why="frames the rabbit with its basket and carrots")
-picture("Level_rabbitfront.png", 220, 170, group=G,
-        shows="clumps of grass and flowers in the front corners",
+picture("Level_rabbitfront.png", 466, 98, group=G,
+        shows="a tuft of grass at the rabbit's feet",
         used="Rabbit vignette at (1004.69, 207.79); its box is the tap target",
-        why="same box as the back")
+        why="its box is the tap area: 466 wide (x 772 to 1238) so that the Bunny signboard (x 772 to 880) lies inside it, and 98 high (y 159 to 257) so that it stays under the Sheep signboard (from y 257) on its right")
 picture("Level_carrotbasket.png", 90, 80, group=G,
         shows="a wicker basket full of carrots",
         used="Rabbit vignette at (924.69, 207.79)",
@@ -225,14 +225,14 @@ picture("Level_carrot.png", 64, 24, group=G,
         shows="one carrot with green leaves",
         used="Rabbit vignette at (979.69, 207.79) turned 170°, and at (1034.69, 177.79)",
         why="a carrot about half the rabbit's size")
-picture("Level_sheepback.png", 260, 200, group=G,
-        shows="a green field with the back rails of a sheep pen",
+picture("Level_sheepback.png", 460, 208, group=G,
+        shows="a green field with the back rails of a sheep pen, running on left to where a lamb grazes",
         used="Sheep vignette at (1201.46, 360.03), behind four sheep",
-        why="holds four sheep (92 × 66 each) between x = 1130 and 1300")
-picture("Level_sheepfront.png", 260, 200, group=G,
+        why="holds four sheep (92 × 66 each) between x = 1130 and 1300; 460 wide (x 971 to 1431), so that the lamb and the pen's end (x 975 to 1024) show at the right edge of a 4:3 window while the board is at its start")
+picture("Level_sheepfront.png", 460, 208, group=G,
         shows="the pen's front rails",
         used="Sheep vignette at (1201.46, 360.03); its box is the tap target",
-        why="same box as the back")
+        why="its box is the tap area: the back's width, and 208 high (y 256 to 464) so that the Sheep signboard (y 257 to 325) lies inside it")
 skeleton("LS_Farm_Cow", animations=["Tap"], extra_animations=["Idle", "Idle_EB"], group=G, size="122 × 96 units",
          shows="a black-and-white cow; 'Tap' (1.2 s) is a walk on the spot",
          used="Farm vignette at (235, 490); the scene walks it 120 units to and fro in 2.4 s, turning it round",
@@ -260,12 +260,12 @@ skeleton("LS_Pig", animations=["Idle", "Tap2"], extra_animations=["Idle_EB"], gr
 skeleton("LS_Rabbit", animations=["Idle", "Jump"], extra_animations=["Idle_EB"], group=G, size="60 × 103 units",
          shows="a grey rabbit with long ears; 'Jump' (1.1 s) hops 70 units",
          used="Rabbit vignette at (1004.69, 207.79), 'Jump' every 8 s",
-         why="sits 28 units below the node, so its ears stay inside the tap box of Level_rabbitfront.png")
+         why="sits 54 units below the node, so its ears stay inside the tap box of Level_rabbitfront.png (up to 48 above the node)")
 skeleton("LS_Bath_Boy", animations=["Idle", "Toy_Duck", "Toy_Ball"], extra_animations=["Idle_EB"], group=G,
-         size="150 × 144 units",
-         shows="the boy in a foamy tub; 'Toy_Duck' (2.2 s) a rubber duck pops up, 'Toy_Ball' (2 s) he throws a ball up; the toys' slots are empty otherwise",
+         size="224 × 148 units",
+         shows="the boy in a foamy tub, a blue bath mat beside it; 'Toy_Duck' (2.2 s) a rubber duck pops up, 'Toy_Ball' (2 s) he throws a ball up; the toys' slots are empty otherwise",
          used="bath vignette at (733.14, 309.12); its box is the tap target",
-         why="moved 40 units left and 30 down of the node, between the henhouse and the BoyBath signboard")
+         why="drawn at 0.45, 13 units left and 30 down of the node: the tub (x 652 to 787) starts right of the henhouse's tap area and the mat reaches to x 876, so the box holds the BoyBath signboard (x 766 to 874)")
 skeleton("LS_Sheep", animations=["Idle", "Tap", "Tap3"], extra_animations=["Idle_EB"], group=G, size="92 × 66 units",
          shows="a woolly sheep with a dark face; 'Tap' (1.2 s) hops, 'Tap3' (1.6 s) bleats",
          used="four sheep of the Sheep vignette (one mirrored)",
@@ -294,10 +294,10 @@ picture("eggloading.png", 76, 92, group=G,
         shows="one big fresh egg",
         used="Egg_Load: items at (950, 380), (848.03, 350), (950, 320), (770, 320), dragged onto the loading bed (95..275, 267..327)",
         why="92 high: the eggs at (950, 380) and (950, 320) overlap (the higher number is picked) and the hand hint, 30 below the second egg's centre, still lies on it; 76 wide keeps eggs 2 and 4 (78 apart) apart")
-picture("farmloadingcorn.png", 84, 130, group=G,
+picture("farmloadingcorn.png", 88, 130, group=G,
         shows="a ripe corn cob standing in its opened green husk",
         used="cone_Load: items at (907.35, 414), (798.03, 365), (885.89, 350), dragged onto the loading bed",
-        why="130 high: cobs 1 and 3 (21 and 64 apart) overlap, the hand hint 30 below cob 2 lies on it; its lowest edge (y 285) stays right of the fence's rails")
+        why="130 high: cobs 1 and 3 (21 and 64 apart) overlap, the hand hint 30 below cob 2 lies on it; 88 wide, as wide as cobs 2 and 3 (88 apart) allow; its lowest edge (y 285) stays right of the fence's rails")
 picture("farmloadingcornshadow.png", 90, 24, group=G,
         shows="a soft round shadow on the grass",
         used="child of each corn cob at (content width ÷ 2, 10), z −1, tag 50; hidden while the cob is dragged or loaded",
@@ -310,10 +310,10 @@ picture("sheeploadingbagshadow.png", 116, 26, group=G,
         shows="a soft round shadow on the grass",
         used="child of each wool sack at (content width ÷ 2, 5), z −1, tag 5; hidden while the sack is dragged or loaded",
         why="a little wider than the sack (110)")
-picture("loadingmilk.png", 78, 118, group=G,
+picture("loadingmilk.png", 88, 124, group=G,
         shows="a silver milk churn with a lid, two handles and a blue band",
         used="Milk_Load: items at (907.35, 414), (798.03, 365), (885.89, 350), dragged onto the loading bed",
-        why="118 high: cans 1 and 3 overlap, the hand hint 30 below can 2 lies on it; 78 wide keeps cans 2 and 3 (88 apart) apart")
+        why="124 high: cans 1 and 3 overlap, but can 3 (64 higher; the higher number is picked) stops short of can 1's middle; the hand hint 30 below can 2 lies on it; 88 wide, as wide as cans 2 and 3 (88 apart) allow")
 skeleton("Market", animations=["Tap2", "Idle"],
          slots=["Layer_1", "Layer_2", "Layer_3", "Layer_4", "Layer_5", "Layer_6", "Corn_1", "Corn_2", "Corn_3",
                 "Bag_Left", "Bag_Middle", "Bag_Right", "Milk_Cane_Left", "Milk_Cane_Middle", "Milk_Cane_Right"],

@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-mixer-dev libx11-dev
   librsvg2-bin sox libsox-fmt-mp3 lame fonts-comfortaa
+  ffmpeg
   default-jdk-headless xvfb xauth xfonts-base openbox
   dpkg-dev fakeroot lintian desktop-file-utils appstream
   clang libclang-rt-14-dev clang-format clang-tidy git

@@ -176,7 +176,8 @@ def sound_task(b, entry):
     src = source_of(entry, "sounds", (".sound", ".tune"))
     text = read_text(src)
     is_tune = src.endswith(".tune")
-    key = digest("sound-1", text, is_tune, tool_source("sounds.py"), tool_version("sox"), tool_version("lame"))
+    key = digest("sound-2", text, is_tune, tool_source("sounds.py"), tool_source("loudness.py"), tool_version("sox"),
+                 tool_version("lame"), tool_version("ffmpeg"))
 
     def run():
         fd, tmp = tempfile.mkstemp(suffix=".mp3", dir=b.out)

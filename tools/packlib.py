@@ -80,7 +80,7 @@ _versions = {}
 def tool_version(name):
     """Version text of a command-line tool; part of the build key of what it makes."""
     if name not in _versions:
-        flag = {"lame": "--version", "sox": "--version", "rsvg-convert": "--version"}[name]
+        flag = {"lame": "--version", "sox": "--version", "rsvg-convert": "--version", "ffmpeg": "-version"}[name]
         try:
             out = subprocess.run([name, flag], stdout=subprocess.PIPE, stderr=subprocess.STDOUT).stdout
             _versions[name] = out.decode("utf-8", "replace").splitlines()[0] if out else name

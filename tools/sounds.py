@@ -19,12 +19,18 @@ notes to ring out.
     meter 4
     instrument lead: pluck gain=-8
     lead| E5/1 D5/1 C5/2 | ...
+
+Every sound is then normalised (ffmpeg, EBU R128): an effect to loudness.EFFECT_LUFS,
+the tune to loudness.MUSIC_LUFS, by a gain and, where the gain would lift a peak past
+the limit, a look-ahead limiter; the encoded MP3 is measured again and must keep its
+true peak under loudness.PEAK_DBTP.
 """
 import os
 import re
 import shutil
 import tempfile
 
+import loudness
 from packlib import BuildError, run
 
 RATE = 44100
@@ -50,6 +56,73 @@ def _mix(paths, out):
 
 def _encode(wav, mp3, bitrate):
     run(["lame", "--quiet", "--noreplaygain", "-m", "m", "-b", str(bitrate), wav, mp3])
+
+
+def _levelled(src, out, gain_db, ceiling_db):
+    """src with a gain and, when ceiling_db is given, a look-ahead limiter at that
+    sample level (delay compensated, so the sound keeps its timing and length)."""
+    chain = "volume=%.3fdB" % gain_db
+    if ceiling_db is not None:
+        chain += ",alimiter=limit=%.5f:attack=2:release=40:level=disabled:latency=1" % (10 ** (ceiling_db / 20.0))
+    run(["ffmpeg", "-hide_banner", "-nostdin", "-loglevel", "error", "-y", "-i", src, "-af", chain,
+         "-ar", str(RATE), "-ac", "1", "-c:a", "pcm_s16le", out])
+
+
+def _measure(path):
+    try:
+        return loudness.measure(path)
+    except loudness.LoudnessError as e:
+        raise BuildError(str(e))
+
+
+def normalise(wav, out, target, margin=loudness.PEAK_MARGIN_DB):
+    """Writes wav brought to the integrated loudness target (LUFS) with its true peak
+    at least margin dB under loudness.PEAK_DBTP. Returns (loudness, true peak) of out."""
+    if not loudness.available():
+        raise BuildError("ffmpeg is missing (Debian package ffmpeg): sounds are normalised with it")
+    lufs, peak = _measure(wav)
+    if lufs < -60:
+        raise BuildError("the sound is (nearly) silent: %.1f LUFS" % lufs)
+    ceiling = loudness.PEAK_DBTP - margin
+    gain = target - lufs
+    limit = None
+    for _ in range(6):
+        if limit is None and peak + gain > ceiling:
+            # True peaks lie up to about half a decibel over the samples.
+            limit = ceiling - 0.6
+        _levelled(wav, out, gain, limit)
+        got, got_peak = _measure(out)
+        if abs(got - target) < 0.3 and got_peak <= ceiling:
+            return got, got_peak
+        gain += target - got
+        if got_peak > ceiling and limit is not None:
+            limit -= got_peak - ceiling + 0.1
+    raise BuildError("could not bring it to %.0f LUFS under %.1f dBTP (got %.1f LUFS, %.1f dBTP)"
+                     % (target, ceiling, got, got_peak))
+
+
+def _normalised_mp3(wav, mp3_path, bitrate, target):
+    """Encodes wav normalised to target; the MP3 itself is measured, and the aim
+    corrected for what the encoder changed (its low-pass takes a little loudness, its
+    delay and padding add silence, and it can lift a peak)."""
+    work = os.path.dirname(wav)
+    level = os.path.join(work, "level.wav")
+    margin = loudness.PEAK_MARGIN_DB
+    aim = target
+    for _ in range(4):
+        normalise(wav, level, aim, margin)
+        _encode(level, mp3_path, bitrate)
+        lufs, peak = _measure(mp3_path)
+        good_level = abs(lufs - target) <= 0.3
+        good_peak = peak <= loudness.PEAK_DBTP - 0.1
+        if good_level and good_peak:
+            return
+        if not good_level:
+            aim += target - lufs
+        if not good_peak:
+            margin += peak - loudness.PEAK_DBTP + 0.4
+    raise BuildError("the MP3 ends at %.1f LUFS, %.1f dBTP (aim %.0f LUFS, under %.0f dBTP)"
+                     % (lufs, peak, target, loudness.PEAK_DBTP))
 
 
 def parse_effect(text):
@@ -85,7 +158,7 @@ def render_effect(text, mp3_path):
         _mix(paths, mix)
         final = os.path.join(work, "final.wav")
         run(["sox", mix, final] + master)
-        _encode(final, mp3_path, bitrate)
+        _normalised_mp3(final, mp3_path, bitrate, loudness.EFFECT_LUFS)
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
@@ -208,7 +281,7 @@ def render_tune(text, mp3_path):
         # fade the very ends to silence so that the loop joins at zero.
         run(["sox", mix, final] + master + ["trim", "0", "%.5f" % length,
                                             "fade", "q", "0.01", "%.5f" % length, "0.6"])
-        _encode(final, mp3_path, bitrate)
+        _normalised_mp3(final, mp3_path, bitrate, loudness.MUSIC_LUFS)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     return length

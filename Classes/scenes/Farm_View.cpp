@@ -330,12 +330,15 @@ void Farm_View::waterAt(Vec2 spout) {
     }
     if (counter_ <= 15) return;
 
-    // Sixteen grown: the whole field stands ripe.
+    // Sixteen grown: the whole field stands ripe, and the seeds the can never reached
+    // have come up with it (none is left lying on the field).
     for (Sprite* plant : plants_) {
         if (!plant) continue;
         plant->setTexture("farmplant3.png");
         plant->setVisible(true);
     }
+    for (Sprite* seed : seeds_)
+        if (seed) seed->setVisible(false);
     loopSound_.stop();
     counter_ = 0;
     activeTool_ = kNoTool;

@@ -18,15 +18,15 @@ picture("bathself.png", 460, 470, group=G,
         used="Bath_View at (790, 484), window-scaled: boards under the toys (y 652), the bottles (488) and the bowls (316); the dish under the sponge at (590, 428)",
         why="from y 249 to 719 and x 560 to 1020 it holds every tool where the scene puts it: each board's top is where its items' bottoms are (toys 90 high at y 694 to 699, bottles 110 high at 543, bowls 90 high at 361)")
 for n, what, at in ((1, "a yellow rubber duck", "(885.39, 699.08)"), (2, "a white, red and blue beach ball", "(705.39, 694)")):
-    picture("Bath_Toy_%d.png" % n, 100 if n == 1 else 90, 90, group=G,
+    picture("Bath_Toy_%d.png" % n, 120, 110, group=G,
             shows=what,
             used="Bath_View: toy %d on the top board at %s, dragged to its ring in the tub (%s); once placed it hides and the skeleton's toy shows" % (n, at, "(430, 319)" if n == 1 else "(145, 324)"),
-            why="90 high it stands on the top board (y 652); big enough for a small finger, and two of them leave the shelf's width free")
+            why="120 × 110, a target a small finger hits: the toy is drawn 10 above the picture's bottom, so it stands on the top board (y 652) from its place; the two (180 apart) leave room between them")
 for n, colour, water in ((1, "light blue", "the plain blue water"), (2, "pink", "the pink water (Water_Back_3)"), (3, "purple", "the purple water (Water_Back_2)")):
-    picture("bathwatercolor%d.png" % n, 70, 110, group=G,
+    picture("bathwatercolor%d.png" % n, 100, 130, group=G,
             shows="bath colour bottle %d: a round glass bottle of %s liquid with a white heart" % (n, colour),
             used="Bath_View at (%g, 543) on the middle board; dragged to the tub ring (470, 364) it tips and turns the water %s" % ((662.75, 782.75, 902.75)[n - 1], water),
-            why="110 high it stands on the board (y 488); 70 wide, the three stand 120 apart with room between them")
+            why="100 × 130, a target a small finger hits: the bottle is drawn 10 above the picture's bottom, so it stands on the board (y 488) from its place; 100 wide, the three (120 apart) keep 20 between them")
 picture("bathwatercolorcap.png", 34, 22, group=G,
         shows="a round red screw cap",
         used="Bath_View: each bottle's cap, a child at (bottle width ÷ 2, bottle height + 8), hidden while the bottle is held",
@@ -44,10 +44,10 @@ for n, colour in ((1, "pink"), (2, "yellow")):
             shows="a %s five-petal flower head" % colour,
             used="Bath_View: the five flowers of bowl %d; they jump out when the bowl is poured" % n,
             why="five of them fit in the bowl 25 to 30 units apart")
-picture("bathsponge.png", 110, 75, group=G,
+picture("bathsponge.png", 130, 100, group=G,
         shows="a yellow bath sponge with holes and a few bubbles on top",
         used="Bath_View at (590, 428) on the soap dish; rubbed over the boy, its box soaps the bubble markers it covers",
-        why="110 × 75 covers one or two of the six bubble markers (about 80 × 52) at a time, so the soaping takes a few rubs all over the boy")
+        why="130 × 100, a target a small hand holds; it covers one or two of the six bubble markers (about 80 × 52) at a time, so the soaping takes a few rubs all over the boy")
 picture("bathshawer.png", 150, 100, group=G,
         shows="a chrome shower: a pipe from the ceiling and a wide round head facing down",
         used="Bath_View: anchor (0.5, 1) at (280, 768), over the boy's head; its box is the tap that starts the shower; the spray is its child at (75, 30)",

@@ -29,10 +29,10 @@ picture("farmseedbag.png", 230, 170, group=G,
         shows="a plump burlap sack lying on its side with a corn cob printed on it, its open mouth at the left edge with kernels peeking out",
         used="Farm_View seed bag: comes in to (900 + iphonPos, 520), window-scaled, z 8; dragged turned −50°, the seed drops at (−60, −90) from the finger",
         why="turned −50° the mouth (at x 8, y 97 of the picture, 107 left of and 12 below the middle) comes to (−60, −90) from the finger, where the seed falls")
-picture("farmseed.png", 44, 34, group=G,
-        shows="three golden corn kernels in a little dark dimple of earth",
+picture("farmseed.png", 200, 34, group=G,
+        shows="a sown stretch of furrow: five dimples of dark earth, three golden corn kernels in each",
         used="Farm_View: the twelve sown seeds on the strips (x 140 to 900, y 440, 330 and 220), z 6, and the seed probe behind the background following the bag's mouth",
-        why="the probe's box touching a seed's box sows it: 44 × 34 lets the mouth be 44 across and 34 up or down from a spot, while spots stay 220 and 110 apart so one move sows one seed")
+        why="200 wide: the four seeds of a strip (220 apart) cover it from end to end, so the eighteen plants (158 apart in a row) each come up out of sown earth, and the 20-unit gaps keep a probe on one spot off its neighbours; the probe's box touching a seed's box sows it, so the bag's mouth may be up to 200 across and 34 up or down from a spot, while rows stay 110 apart so one move sows one seed")
 for n, size, what in ((1, (60, 70), "a corn sprout with two bright leaves"),
                       (2, (90, 120), "a young corn plant, knee-high, with four long leaves"),
                       (3, (130, 190), "a ripe corn plant with two golden cobs in green husks and a tassel")):

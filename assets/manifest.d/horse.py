@@ -4,10 +4,10 @@
 # ---------------------------------------------------------------- horse cleaning
 G = "Horse cleaning and grooming tools"
 
-picture("horsebgsky.png", 1366, 260, group=G,
+picture("horsebgsky.png", 1366, 390, group=G,
         shows="blue sky paling towards the horizon, a soft sun at the upper right",
         used="Horse_Clining sky at (W/2, 650), window-scaled, behind the yard",
-        why="from y = 520 to 780 it fills the open top of horsebg.png (above y = 538); 1366 wide for the wide layout")
+        why="from y = 455 to 845 it fills the open top of horsebg.png, down behind the lowest dip between its far hills (y = 468), so no black shows between the sky and the hills; 1366 wide for the wide layout")
 picture("horsebg.png", 1366, 768, group=G,
         shows="the stable yard: far hills, a red stable with a hay loft on the left, a wooden fence, a straw-strewn yard; the top left open for the sky",
         used="Horse_Clining background at (W/2, H/2), window-scaled; the horse stands on the yard at y = 110, the dustbin at (922.82, 201.8)",
@@ -19,10 +19,10 @@ skeleton("Horse", animations=["Idle", "Idle_EB", "Tap", "Dance", "Dryer_Apply", 
          shows="the chestnut horse with its grooming overlay: eight dry leaves stuck on the coat, mud patches (Scrub_Dirt), a grey dust (Sponge_Dirt), 124 soap bubbles over body, neck, head and upper legs, tangles with straw in the mane (Hair_Face) and tail (Hair_Tail); 'Dance' prances, 'Dryer_Apply' leans into the brush, 'Soap_Apply' wriggles, 'Soap_Water_Apply' shivers, 'Shower_Apply' enjoys the spray, 'Tap' neighs",
          used="Horse_Clining at (W/2 − 125, 110), scale 1; its bubble probes stand at the Bubble slots' centres read back from this skeleton",
          why="the leaves and bubbles come from one list (assets/characters/horse_groom.py) that the skeleton description places; at scale 1.7 the mane lies under the hair probe (555.43, 550.73) and the tail under the tail probe (178.05, 296.15)")
-picture("Horse_lefdirt1.png", 78, 58, group=G,
+picture("Horse_lefdirt1.png", 100, 80, group=G,
         shows="a dry autumn leaf, yellow to brown, with veins and a stalk",
         used="Horse_Clining: the eight leaves, window-scaled, hidden copies of the Leaf slots shown while dragged to the dustbin",
-        why="the Leaf slots are 46 × 34 drawing units at scale 1.7; a leaf dropped on the ring (21 units across) must reach it with a finger's precision")
+        why="the Leaf slots are 46 × 34 drawing units at scale 1.7; the picture draws the leaf larger, 100 × 80, as big as the leaves' spacing allows: leaves 1 and 4 stand 62 across and 81 up apart, leaves 5 and 7 101 across and 82 up, so no two leaves' boxes overlap and a touch takes one leaf")
 picture("horsespongebubble.png", 60, 60, group=G,
         shows="a soap bubble (never seen: drawn behind the background)",
         used="Horse_Clining: the 124 bubble probes at scale 0.65, z −1, at the Bubble slots",
@@ -39,10 +39,10 @@ picture("horsedustbinfront.png", 170, 230, group=G,
         shows="a green dustbin with ribs and a leaf sign, the near half of the rim",
         used="Horse_Clining at (922.82, 201.8), window-scaled, z 3, over the binned leaves",
         why="the same box as the back, so the two halves make one bin; 170 wide holds leaves jumping up to 30 units sideways")
-picture("horsebrush.png", 180, 90, group=G,
+picture("horsebrush.png", 180, 100, group=G,
         shows="a grooming brush: wooden back with a red strap, stiff bristles below",
         used="Horse_Clining: the brush, anchor (0.85, 0.5), home (900.86 + iphonPos, 378.01); Horse_Zoom: the hoof brush at (960.86 + iphonPos, 400)",
-        why="held at the right end, the bristles reach 150 units to the left of the finger, so the child sees what is brushed")
+        why="held at the right end, the bristles reach 150 units to the left of the finger, so the child sees what is brushed; 100 high, a box a small finger hits")
 picture("horsespong.png", 120, 80, group=G,
         shows="a yellow bath sponge with holes and a bit of foam",
         used="Horse_Clining: the sponge, anchor (0.85, 0.5); hidden, the shower's spray probe at (touch x − 85, touch y + 40)",
@@ -59,10 +59,10 @@ particle("shower2.plist", group=G,
          shows="water drops spraying down and to the left from the shower head and falling",
          used="Horse_Clining and Pig_View: child of the shower at (30, 80), z 2, shown while the shower is held",
          why="drops fly about 120 units before they fade, down onto the spray probe's area")
-picture("horsecomb.png", 170, 70, group=G,
+picture("horsecomb.png", 170, 100, group=G,
         shows="a pink mane comb with long teeth",
         used="Horse_Clining: the comb, anchor (0.25, 0.5), home (900.86 + iphonPos, 378.01)",
-        why="held near its left end so the teeth run through the hair right of the finger")
+        why="held near its left end so the teeth run through the hair right of the finger; 100 high, a box a small finger hits")
 picture("horsecumbhairdirt.png", 130, 200, group=G,
         shows="a dark brown rounded box (never seen: drawn behind the background)",
         used="Horse_Clining: the mane's dirt probe at (555.43, 550.73), z −1; its opacity is the mane's remaining dirt",

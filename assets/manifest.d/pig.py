@@ -50,10 +50,10 @@ skeleton("Pig", animations=["Idle", "Idle_EB", "Tap", "Idel", "Dryer_Apply", "So
          shows="the level board's pink pig drawn big, with five mud patches and five dirt smudges on it and 116 soap bubbles over body and head, transparent in the setup pose (the face stays above the foam); 'Tap' (1.6 s) hops happily, 'Dryer_Apply' wriggles under the brush, 'Soap_Apply' sways, 'Soap_Water_Apply' looks up at the shower, 'Shower_Apply' shakes under the water",
          used="Pig_View at (510, 180), scale 1; the scene hides the bubbles at set-up and fades the Mud_N, Dirt_N and Bubble_N slots as they are worked",
          why="the slots are laid from one table (assets/characters/pig_wash.py) and the scene puts each probe at its slot's centre: the foam spans x 340.78 to 819.99, y 239.4 to 569.36, the mud patches and dirt smudges stand where their probes are")
-skeleton("Bee", animations=["Tap", "Idel"], group=G, size="104 × 88 units",
+skeleton("Bee", animations=["Tap", "Idel"], group=G, size="124 × 105 units",
          shows="a round bumble bee flying right, face to the child; 'Tap' buzzes (wings beating, bobbing) and loops, 'Idel' (1.2 s) reels with crossed eyes after a swat",
          used="Pig_View: two bees patrolling at y = H/2 and H/2 + 80, mirrored when flying left; a tap on one swats it",
-         why="its box is the swat target: about a child's fingertip and a half, and well clear of the pig's foam while patrolling above it")
+         why="its box is the swat target: 124 × 105 (scale 0.95), a target a small finger hits, and clear of the pig's foam while patrolling above it")
 skeleton("Backbiter", animations=["Idle", "Idle_EB", "Tap"], group=G, size="216 × 176 units",
          shows="the woolly sheep of the next pen looking over the pig's fence; 'Tap' bleats",
          used="Pig_View at (580, 430), behind the pen picture; 5000 idle entries, every fifth 'Tap' and every third 'Idle_EB'",

@@ -41,6 +41,21 @@ DEFS = """
     <circle cx="-18" cy="6" r="3" fill="#7a4c2c"/><circle cx="17" cy="-8" r="2.4" fill="#7a4c2c"/>
     <path d="M-6 -6 C-2 -8 3 -8 6 -6" stroke="#a6744a" stroke-width="2" fill="none" stroke-linecap="round"/>
   </g>
+  <!-- The dust lies on the coat only inside the outlines: on the body, but not over the
+       near legs and the neck drawn in front of it (their outlines would show through
+       the thin grey); on the neck inside its outline. The mane and head are drawn over
+       it. -->
+  <mask id="hg-bodydust" maskUnits="userSpaceOnUse" x="90" y="90" width="250" height="150">
+    <path d="M110 150 C110 118 140 108 180 110 L270 112 C300 114 316 134 314 160 L312 190 C310 214 290 222 266 222 L150 222 C120 222 104 206 106 182 Z" fill="#ffffff" stroke="#000000" stroke-width="5"/>
+    <g fill="#000000" stroke="#000000" stroke-width="6" stroke-linejoin="round">
+      <path d="M134 196 H164 L162 280 C162 290 164 300 162 336 H138 C136 300 138 290 136 280 Z"/>
+      <path d="M258 196 H288 L286 280 C286 290 288 300 286 336 H262 C260 300 262 290 260 280 Z"/>
+      <path d="M266 160 C266 112 292 72 316 50 L354 72 C336 100 320 134 316 176 Z"/>
+    </g>
+  </mask>
+  <mask id="hg-neckdust" maskUnits="userSpaceOnUse" x="250" y="30" width="120" height="160">
+    <path d="M266 160 C266 112 292 72 316 50 L354 72 C336 100 320 134 316 176 Z" fill="#ffffff" stroke="#000000" stroke-width="5" stroke-linejoin="round"/>
+  </mask>
 </defs>
 """
 
@@ -56,14 +71,18 @@ MUD = [(150, 140, 1.3, 10), (205, 175, 1.5, -15), (262, 140, 1.2, 30), (128, 190
 groups.append('<g id="scrub_dirt" data-box="100 100 220 180">%s</g>'
               % "".join(use("hg-mud", (x, y), t, s) for x, y, s, t in MUD))
 # A dull dust over body and neck: the coat looks grey until rinsed.
-dust = ['<path d="M112 150 C112 120 140 112 180 112 L270 114 C300 116 314 136 312 160 L310 190 C308 212 290 220 266 220 '
-        'L150 220 C122 220 108 206 108 182 Z" fill="#87939a" opacity="0.35"/>',
-        '<path d="M268 158 C268 114 292 76 316 54 L350 74 C334 102 320 134 318 172 Z" fill="#87939a" opacity="0.35"/>']
+body_dust = ['<rect x="100" y="104" width="220" height="124" fill="#87939a" opacity="0.35"/>']
+neck_dust = ['<rect x="258" y="40" width="106" height="148" fill="#87939a" opacity="0.35"/>']
 for i in range(40):
     x = 118 + (i * 37) % 190
     y = 122 + (i * 23) % 92
-    dust.append('<circle cx="%d" cy="%d" r="%.1f" fill="#aeb8be" opacity="0.8"/>' % (x, y, 1.6 + (i % 3) * 0.7))
-groups.append('<g id="sponge_dirt" data-box="104 50 250 174">%s</g>' % "".join(dust))
+    body_dust.append('<circle cx="%d" cy="%d" r="%.1f" fill="#aeb8be" opacity="0.8"/>' % (x, y, 1.6 + (i % 3) * 0.7))
+for i in range(9):
+    x = 282 + (i * 13) % 52
+    y = 80 + (i * 29) % 86
+    neck_dust.append('<circle cx="%d" cy="%d" r="%.1f" fill="#aeb8be" opacity="0.8"/>' % (x, y, 1.6 + (i % 3) * 0.7))
+groups.append('<g id="sponge_dirt" data-box="104 50 250 174"><g mask="url(#hg-bodydust)">%s</g>'
+              '<g mask="url(#hg-neckdust)">%s</g></g>' % ("".join(body_dust), "".join(neck_dust)))
 # Tangles in the mane: knots of dark hair, bits of straw and mud.
 groups.append('<g id="hair_face" data-box="254 28 74 134">'
               '<path d="M306 42 C296 60 284 84 272 140 C280 130 286 118 290 108 C292 120 294 126 296 130 C298 110 302 96 308 84 Z" '
@@ -112,6 +131,9 @@ class OverlayDrawing(Drawing):
 overlay = OverlayDrawing(os.path.join(CHAR_DIR, "horse_groom.svg (made by Horse.py)"), TEXT)
 sk.use_drawing(overlay)
 sk.slot("Sponge_Dirt", "body", "sponge_dirt", drawing=overlay)
+# The dust is drawn right after the neck: over the body, the near legs' tops and the
+# neck (its masks leave those outlines clear), under the ears, head and mane.
+sk.slots.insert([s.name for s in sk.slots].index("neck") + 1, sk.slots.pop())
 sk.slot("Scrub_Dirt", "body", "scrub_dirt", drawing=overlay)
 sk.slot("Hair_Face", "neck", "hair_face", drawing=overlay)
 sk.slot("Hair_Tail", "tail", "hair_tail", drawing=overlay)

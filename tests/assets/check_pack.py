@@ -10,10 +10,12 @@ Classes/*.cpp that end in .png, .plist, .json, .atlas, .mp3 or .ttf. Pictures ar
 decoded (signature, chunk CRCs, IHDR, the inflated IDAT stream and its filter
 bytes); skeletons are parsed with their atlas, whose regions must cover every
 attachment; plists are parsed and their texture found; MP3s are walked frame by
-frame for their length; the font's table directory is read. Only the standard
-library is used."""
+frame for their length and measured with ffmpeg (EBU R128: integrated loudness
+and true peak, tools/loudness.py) against their loudness target; the font's table
+directory is read. Apart from ffmpeg and sox, only the standard library is used."""
 import argparse
 import base64
+import concurrent.futures
 import glob
 import gzip
 import json
@@ -474,6 +476,37 @@ def check_loop_ends(name, path, p, window=0.03, limit=0.05):
         p.add(name, "does not start and end near silence (peaks %.3f and %.3f): the loop would click" % (head, tail))
 
 
+def _loudness_module():
+    # The pipeline's own measurement, so that the check and the normaliser agree.
+    tools = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))), "tools")
+    if tools not in sys.path:
+        sys.path.insert(0, tools)
+    import loudness
+    return loudness
+
+
+def check_loudness(pack, names, p):
+    """Every sound within its loudness target's tolerance and under the true-peak limit."""
+    names = [n for n in names if os.path.exists(os.path.join(pack, n))]
+    if not names:
+        return
+    loudness = _loudness_module()
+    if not loudness.available():
+        p.add(names[0], "ffmpeg is missing (Debian package ffmpeg): the sounds' loudness cannot be measured")
+        return
+
+    def one(name):
+        try:
+            return loudness.problems(name, *loudness.measure(os.path.join(pack, name)))
+        except loudness.LoudnessError as e:
+            return [str(e)]
+
+    with concurrent.futures.ThreadPoolExecutor(4) as ex:
+        for name, found in zip(names, ex.map(one, names)):
+            for e in found:
+                p.add(name, e.split(": ", 1)[1] if e.startswith(name + ": ") else e)
+
+
 def run_checks(pack, source, names="all"):
     """Checks the names of the manifest, of the code, or of both ("all")."""
     p = Problems()
@@ -505,6 +538,7 @@ def run_checks(pack, source, names="all"):
                 wants.setdefault(name[:-5] + ".atlas", {"from": where})
     for name in sorted(wants):
         check_file(pack, name, p, wants[name])
+    check_loudness(pack, sorted(n for n in wants if n.lower().endswith(".mp3")), p)
     return p, len(wants)
 
 

@@ -5,6 +5,7 @@ import shutil
 import gzip
 import os
 import struct
+import subprocess
 import sys
 import tempfile
 import unittest
@@ -190,6 +191,59 @@ class NamesTest(unittest.TestCase):
         problems, _ = check_pack.run_checks(pack, src)
         self.assertEqual(len(problems), 1)
         self.assertIn("wants 512x768", problems[0])
+
+
+def sine_mp3(path, seconds, peak_db, shape="sine"):
+    """A 1 kHz tone with its sample peak at peak_db dBFS, encoded as the pack's MP3s are."""
+    wav = path + ".wav"
+    subprocess.run(["sox", "-V1", "-n", "-r", "44100", "-c", "1", "-b", "16", wav, "synth", str(seconds), shape, "1000",
+                    "gain", "-n", str(peak_db)], check=True)
+    subprocess.run(["lame", "--quiet", "--noreplaygain", "-m", "m", "-b", "96", wav, path], check=True)
+    os.unlink(wav)
+
+
+@unittest.skipUnless(all(shutil.which(t) for t in ("ffmpeg", "sox", "lame")), "needs ffmpeg, sox and lame")
+class LoudnessTest(unittest.TestCase):
+    def test_levels_against_the_targets(self):
+        L = check_pack._loudness_module()
+        e, m = L.EFFECT_LUFS, L.MUSIC_LUFS
+        cases = [  # name, loudness, true peak, problems expected
+            ("tap.mp3", e, -6.0, 0),
+            ("tap.mp3", e + 1.9, -6.0, 0),
+            ("tap.mp3", e - 2.1, -6.0, 1),
+            ("Bell.mp3", e + 2.5, -0.5, 2),
+            ("Bell.mp3", e, -0.9, 1 if -0.9 > L.PEAK_DBTP else 0),
+            (L.MUSIC_NAME, m, -10.0, 0),
+            (L.MUSIC_NAME, e, -6.0, 1),   # the music at the effects' level is too loud
+        ]
+        for name, lufs, peak, want in cases:
+            with self.subTest(name=name, lufs=lufs, peak=peak):
+                self.assertEqual(len(L.problems(name, lufs, peak)), want)
+
+    def test_measured_sounds_in_a_pack(self):
+        L = check_pack._loudness_module()
+        pack = tempdir(self)
+        # A full-scale 1 kHz sine measures about 3 dB under its peak (BS.1770).
+        sine_mp3(os.path.join(pack, "good.mp3"), 1.0, L.EFFECT_LUFS + 3.0)
+        sine_mp3(os.path.join(pack, "quiet.mp3"), 1.0, L.EFFECT_LUFS - 3.0)
+        sine_mp3(os.path.join(pack, "short.mp3"), 0.1, L.EFFECT_LUFS + 3.0)   # one padded 400 ms block
+        sine_mp3(os.path.join(pack, "loud.mp3"), 1.0, -0.1, "square")
+        lufs, peak = L.measure(os.path.join(pack, "good.mp3"))
+        self.assertAlmostEqual(lufs, L.EFFECT_LUFS, delta=0.7)
+        self.assertAlmostEqual(peak, L.EFFECT_LUFS + 3.0, delta=0.7)
+        p = check_pack.Problems()
+        check_pack.check_loudness(pack, ["good.mp3", "quiet.mp3", "short.mp3", "loud.mp3", "absent.mp3"], p)
+        self.assertEqual(sorted(x.split(":")[0] for x in p), ["loud.mp3", "loud.mp3", "quiet.mp3", "short.mp3"])
+        self.assertTrue(any("true peak" in x for x in p))
+
+    def test_unreadable_sound_is_a_problem(self):
+        pack = tempdir(self)
+        with open(os.path.join(pack, "bad.mp3"), "wb") as f:
+            f.write(b"not a sound at all")
+        p = check_pack.Problems()
+        check_pack.check_loudness(pack, ["bad.mp3"], p)
+        self.assertEqual(len(p), 1)
+        self.assertIn("bad.mp3", p[0])
 
 
 if __name__ == "__main__":
