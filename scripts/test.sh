@@ -17,6 +17,9 @@ for preset in release asan; do
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs" --timeout 600
 done
+# clang-tidy's checks (.clang-tidy) on the sources the release build compiled.
+echo "=== tidy"
+scripts/tidy.sh build/release
 # clang's warnings are errors too: the whole tree built with clang (its tests are
 # the release build's, not run again).
 echo "=== clang"

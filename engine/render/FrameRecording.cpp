@@ -345,6 +345,7 @@ void Renderer::replayInto(Surface& s, const std::vector<PixelRect>& rects, size_
     pixman_region32_t region;
     if (clipped) {
         std::vector<pixman_box32_t> boxes;
+        boxes.reserve(rects.size());
         for (const PixelRect& r : rects) boxes.push_back({r.x, r.y, r.x + r.w, r.y + r.h});
         pixman_region32_init_rects(&region, boxes.data(), int(boxes.size()));
         pixman_image_set_clip_region32(s.pixman(), &region);

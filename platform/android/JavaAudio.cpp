@@ -60,7 +60,7 @@ JavaAudio::~JavaAudio() {
 }
 
 // The calls without a name: no argument, one float or one int.
-void JavaAudio::call(Call c, ...) {
+void JavaAudio::call(int c, ...) {
     JNIEnv* env = currentEnv();
     if (!env) return;
     va_list args;

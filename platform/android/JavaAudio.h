@@ -50,7 +50,8 @@ private:
         EffectsVolume,
         kCalls
     };
-    void call(Call c, ...);
+    // `c` is a Call; an int, as va_start needs a parameter that is not promoted.
+    void call(int c, ...);
     jint callWithName(Call c, const std::string& file, bool loop, float pitch = 1, float pan = 0, float gain = 1);
 
     jobject sound_ = nullptr;  // global reference

@@ -399,27 +399,18 @@ TEST_F(Board, VignettesWhoseActivityIsNotBuiltDoNothing) {
     EXPECT_EQ(nodeWithFile(end["root"], "Clean.plist")["kind"].string(), "") << "no sparkle";
 }
 
-TEST_F(Board, SignboardsAreNoTapTargets) {
+// A child taps the word or the board of a sign: each signboard lies inside the tap
+// targets (which target is the sign's own vignette: tests/assets/test_playtest.py).
+TEST_F(Board, EverySignboardLiesOnATapTarget) {
     Played look = play("wait 2.5\ndump open\n", {"--scene", "LevelScreen"});
     Value open = boardLayer(look["open"]);
     std::vector<Box> targets;
     for (const Vignette& v : kVignettes) targets.push_back(boxOf(nodeWithFile(open, v.target), "box"));
-    // A point of each signboard that no tap target covers, where there is one.
-    std::string script = "wait 2.5\n";
-    int taps = 0;
-    for (const char* name : {"Farm", "Horse", "Cow", "Egg", "Pig", "BoyDirt", "Rabbit", "BoyBath"}) {
+    for (const char* name : {"Farm", "Horse", "Cow", "Egg", "Pig", "BoyDirt", "Rabbit", "BoyBath", "Sheep"}) {
         const Box b = boxOf(nodeWithFile(open, "Level_board_" + std::string(name) + ".png"), "box");
         const std::optional<yard::Vec2> free = freePoint(b, targets, -std::numeric_limits<double>::infinity(), 1023);
-        if (!free) continue;
-        script += "tap " + point(free->x, free->y) + "\nwait 0.4\n";
-        ++taps;
+        EXPECT_FALSE(free) << name << ": (" << free->x << ", " << free->y << ") is on no tap target";
     }
-    if (taps == 0) GTEST_SKIP() << "every signboard lies on a picture";
-    Played run = play(script + "dump end\n", {"--scene", "LevelScreen"});
-    Value end = run["end"];
-    EXPECT_EQ(end["scene"].string(), "LevelScreen");
-    EXPECT_EQ(plays(end, "object_tap_sparkle.mp3"), 0u);
-    EXPECT_TRUE(hostCalls(end).empty());
 }
 
 TEST_F(Board, HomeAndBackLeadToTheMainMenuWithoutAnAdvertisement) {
