@@ -143,7 +143,7 @@ def main():
                     problems.append('%s: "%s" is in no module of the table' % (where, name))
                 elif not allows(modules[own], own, target):
                     problems.append('%s: %s may not include %s ("%s"); it may include %s' %
-                                    (where, own[0], target[0], name, ", ".join(modules[own]) or "nothing"))
+                                    (where, own[0], target[0], name, ", ".join(modules[own]) or "nothing of the tree"))
     for p in problems:
         print(p)
     if problems:
