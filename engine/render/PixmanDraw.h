@@ -136,6 +136,12 @@ void drawMapped(pixman_image_t* dst, int dstW, int dstH, pixman_image_t* src, in
 // Source pixels (rows down) onto the local rectangle (y up), mirrored on request.
 Map quadMap(Rect srcPx, Rect localRect, bool flipX, bool flipY);
 
+// A rectangle of a texture's units in its pixels (`scale` pixels a unit).
+inline Rect unitsToTexels(Rect r, float scale) {
+    if (scale == 1) return r;
+    return Rect(r.minX() * scale, r.minY() * scale, r.size.width * scale, r.size.height * scale);
+}
+
 inline pixman_point_fixed_t fixedPoint(double x, double y) {
     return {pixman_double_to_fixed(x), pixman_double_to_fixed(y)};
 }

@@ -43,6 +43,7 @@ Director::Director()
       renderer_(std::make_unique<Renderer>()),
       surface_(std::make_unique<Surface>(1024, 768, Rect(0, 0, 1024, 768))) {
     g_current = this;
+    TextureCache::shared().setContentScale(1);
     const char* full = std::getenv("FARM_FULL_REDRAW");
     if (full && std::strcmp(full, "1") == 0) tracking_ = false;
 }
@@ -85,6 +86,8 @@ void Director::fitFrame() {
     } else {
         surface_ = std::make_unique<Surface>(w, h, view);
     }
+    // Pictures are loaded for the scale they are drawn at.
+    TextureCache::shared().setContentScale(getContentScale());
 }
 
 Vec2 Director::getPixelScale() const { return {frame_.width / design_.width, frame_.height / design_.height}; }

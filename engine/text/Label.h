@@ -1,6 +1,7 @@
 // A line (or lines) of text in a TrueType font, drawn in the node's colour and
 // centred on its position by default. The text is drawn into a picture once and
-// again only when the text changes.
+// again only when the text changes, at the pixel size it is shown at (the frame's
+// content scale when the label is made); its size in units is the design size's.
 #pragma once
 #include <memory>
 #include <string>
@@ -39,7 +40,8 @@ private:
 
     std::string text_, font_;
     float size_ = 12;
-    GlyphSet* glyphs_ = nullptr;  // owned by the font cache
+    GlyphSet* glyphs_ = nullptr;       // owned by the font cache
+    GlyphSet* pixelGlyphs_ = nullptr;  // at the content scale, when that is not 1
     std::shared_ptr<Texture> texture_;
 };
 
