@@ -49,6 +49,13 @@ struct Map {
         return unit(a) && unit(b) && unit(c) && unit(d) && std::fabs(std::fabs(det()) - 1) < 1e-6 && whole(tx) &&
                whole(ty);
     }
+    // A quarter-turn or mirror at scale 1, on any offset.
+    bool isUnitLinear() const {
+        auto unit = [](double v) { return std::fabs(v) < 1e-6 || std::fabs(std::fabs(v) - 1) < 1e-6; };
+        return unit(a) && unit(b) && unit(c) && unit(d) && std::fabs(std::fabs(det()) - 1) < 1e-6;
+    }
+    // Pixel rows and columns keep their order (no mirror, no quarter turn).
+    bool isUpright() const { return a > 0 && d > 0 && std::fabs(b) <= 1e-6 * a && std::fabs(c) <= 1e-6 * d; }
     bool isIdentityLinear() const {
         return std::fabs(a - 1) < 1e-6 && std::fabs(d - 1) < 1e-6 && std::fabs(b) < 1e-6 && std::fabs(c) < 1e-6;
     }

@@ -124,6 +124,8 @@ struct DamageCase {
     int scale = 1;
 };
 
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name << " at " << c.scale << "x"; }
+
 std::vector<DamageCase> atScales(const std::vector<std::string>& names) {
     std::vector<DamageCase> cases;
     for (int scale : {1, 2})
