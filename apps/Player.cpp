@@ -130,6 +130,11 @@ void Player::placeViewport() {
         viewport_.y != before.y)
         yard::logInfo("player: window %d x %d, the picture %d x %d at (%d, %d)", w, h, viewport_.width,
                       viewport_.height, viewport_.x, viewport_.y);
+    // The frame is drawn at the viewport's own pixels, so it is shown one to one.
+    int outW = w, outH = h;
+    if (SDL_GetRendererOutputSize(video_.renderer, &outW, &outH) != 0) outW = w, outH = h;
+    yard::Director::shared().setFrameSize(
+        viewport_.pixelSize(float(outW) / float(std::max(w, 1)), float(outH) / float(std::max(h, 1))));
 }
 
 // Touches that begin on the border go nowhere; one that began inside and wanders out
@@ -409,7 +414,7 @@ void Player::present() {
     SDL_RenderPresent(video_.renderer);
     if (firstFrame_) {
         firstFrame_ = false;
-        yard::logInfo("first frame presented (%d x %d design units)", frame.width(), frame.height());
+        yard::logInfo("first frame presented (%d x %d pixels)", frame.width(), frame.height());
     }
 }
 

@@ -46,3 +46,7 @@ yard::Vec2 Viewport::clampToViewport(float windowX, float windowY) const {
     const float vy = std::clamp(windowY - float(y), 0.0f, float(std::max(height - 1, 0)));
     return {vx, vy};
 }
+
+yard::Size Viewport::pixelSize(float sx, float sy) const {
+    return yard::Size(float(std::max(1L, std::lround(width * sx))), float(std::max(1L, std::lround(height * sy))));
+}

@@ -17,6 +17,10 @@ struct Viewport {
     static Viewport fit(int windowW, int windowH, Shape shape);
     static Viewport fit(int windowW, int windowH) { return fit(windowW, windowH, nearestShape(windowW, windowH)); }
 
+    // The viewport in output pixels, `sx` × `sy` of them a window unit (more than one
+    // on a high-density screen): the size the frame is drawn at.
+    yard::Size pixelSize(float sx, float sy) const;
+
     // A window point in the viewport's own pixels (origin top-left); nullopt outside.
     std::optional<yard::Vec2> toViewport(float windowX, float windowY) const;
     // The same, pulled onto the viewport's edge when outside (for a touch that

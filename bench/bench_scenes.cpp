@@ -1,11 +1,12 @@
-// Every registered scene of the game on the real pack at 1024 × 768: a scripted visit
+// Every registered scene of the game on the real pack at 1024 × 768 (or --size: the
+// frame is the window's pixels, drawn from @2x pictures past 1.25): a scripted visit
 // to a busy stage, then the time of each of 600 drawn frames (median and 95th
 // percentile), redrawn in full and with damage tracking; the cold switch into each scene (texture and skeleton caches empty,
 // from the `scene` command to the end of its first drawn frame); the cold start of
 // a new process to its first drawn frame; and the peak resident memory (VmHWM) of
 // a process that plays every scene in turn. Prints a Markdown table.
 //
-//   bench_scenes [--frames N] [--only Scene,Scene] [--starts N]
+//   bench_scenes [--frames N] [--only Scene,Scene] [--starts N] [--size WxH]
 //
 // The visit: the scene's own runner script in tests/game/scripts (the first one at
 // the default window size that starts in it), played up to half of its input, with
@@ -85,11 +86,21 @@ struct Scratch {
     std::string path;
 };
 
-// The game in this process, launched as the runner launches it, at 1024 × 768.
+// The window (and frame) size, --size WxH; 1024 × 768 by default.
+yard::Size& windowSize() {
+    static yard::Size size(1024, 768);
+    return size;
+}
+std::string windowText() {
+    return std::to_string(int(windowSize().width)) + "x" + std::to_string(int(windowSize().height));
+}
+
+// The game in this process, launched as the runner launches it, at windowSize().
 class Game {
 public:
     Game(const std::string& scene, uint64_t seed, const std::string& writable) {
         Options o;
+        o.window = windowSize();
         o.scene = scene;
         o.seed = seed;
         o.writable = writable;
@@ -476,7 +487,7 @@ std::optional<std::string> runChild(const std::vector<std::string>& args, Clock:
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFd[1], 1);
     posix_spawn_file_actions_addclose(&actions, pipeFd[0]);
-    std::vector<std::string> all = {"/proc/self/exe"};
+    std::vector<std::string> all = {"/proc/self/exe", "--size", windowText()};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& a : all) argv.push_back(a.data());
@@ -544,10 +555,18 @@ int main(int argc, char** argv) {
         else if (a == "--only" && i + 1 < argc) only = split(argv[++i], ',');
         else if (a == "--show-damage" && i + 1 < argc) damageDir = argv[++i];
         else if (a == "--mode" && i + 1 < argc) onlyMode() = argv[++i];
-        else if (a == "--child-first-frame" || a == "--child-playthrough") child = a;
+        else if (a == "--size" && i + 1 < argc) {
+            int w = 0, h = 0;
+            if (std::sscanf(argv[++i], "%dx%d", &w, &h) != 2 || w <= 0 || h <= 0) {
+                std::fprintf(stderr, "bench_scenes: --size wants WxH\n");
+                return 2;
+            }
+            windowSize() = yard::Size(float(w), float(h));
+        } else if (a == "--child-first-frame" || a == "--child-playthrough") child = a;
         else {
             std::fprintf(stderr,
                          "usage: bench_scenes [--frames N] [--only Scene,Scene] [--starts N] [--show-damage DIR]\n"
+                         "                    [--size WxH]\n"
                          "                    [--mode 'full redraw'|'damage tracking']\n");
             return 2;
         }
@@ -597,9 +616,9 @@ int main(int argc, char** argv) {
     }
 
     std::printf(
-        "\nbench_scenes: %zu scenes at 1024x768, %d drawn frames each; turned walk on %s; "
+        "\nbench_scenes: %zu scenes at %s, %d drawn frames each; turned walk on %s; "
         "load average %s before, %s after\n\n",
-        rows.size(), frames, yard::turnedBlitTarget(), loadBefore.c_str(), loadText().c_str());
+        rows.size(), windowText().c_str(), frames, yard::turnedBlitTarget(), loadBefore.c_str(), loadText().c_str());
     std::printf("| scene | visit |");
     for (const RedrawMode& m : redrawModes()) std::printf(" %s: median | %s: 95th pct |", m.name, m.name);
     std::printf(" tracked / full | redrawn share | cold switch |\n| --- | --- |");

@@ -139,17 +139,26 @@ def picture_output(entry):
     return os.path.join(CACHE_DIR, entry.name) if entry.get("embed_only") else entry.name
 
 
+def twin_name(name):
+    """The @2x twin of a file: the same picture at twice its design size, which the
+    game draws when the window has more than 1.25 pixels a design unit."""
+    stem, ext = os.path.splitext(name)
+    return stem + "@2x" + ext
+
+
 def picture_task(b, entry, workdir):
     src = source_of(entry, "pictures", ".svg")
     svg = read_text(src)
     w, h = entry.width, entry.height
-    key = digest("picture-1", svg, w, h, tool_source("packlib.py"), tool_version("rsvg-convert"))
+    key = digest("picture-2", svg, w, h, tool_source("packlib.py"), tool_version("rsvg-convert"))
     out = picture_output(entry)
+    twin = twin_name(out)
 
     def run():
         os.makedirs(os.path.dirname(b.path(out)), exist_ok=True)
         render_svg(svg, w, h, b.path(out), workdir)
-    return Task(entry.name, [out], key, run)
+        render_svg(svg, 2 * w, 2 * h, b.path(twin), workdir)
+    return Task(entry.name, [out, twin], key, run)
 
 
 def skeleton_task(b, entry, workdir):
@@ -161,12 +170,14 @@ def skeleton_task(b, entry, workdir):
     missing += ["slot " + s for s in entry.get("slots", []) if s not in slots]
     if missing:
         raise BuildError("%s lacks what the game asks for: %s" % (entry.name, ", ".join(missing)))
-    key = digest("skeleton-1", js, atlas, page_svg, tool_source("skeletons.py"), tool_source("packlib.py"),
+    key = digest("skeleton-2", js, atlas, page_svg, tool_source("skeletons.py"), tool_source("packlib.py"),
                  tool_version("rsvg-convert"))
-    outs = [entry.name + ".json", entry.name + ".atlas", sk.page_name()]
+    outs = [entry.name + ".json", entry.name + ".atlas", sk.page_name(), twin_name(sk.page_name())]
 
     def run():
         render_svg(page_svg, pw, ph, b.path(sk.page_name()), workdir)
+        # The atlas names the page in its design pixels; the twin has two a pixel.
+        render_svg(page_svg, 2 * pw, 2 * ph, b.path(twin_name(sk.page_name())), workdir)
         write_atomic(b.path(entry.name + ".atlas"), atlas)
         write_atomic(b.path(entry.name + ".json"), js)
     return Task(entry.name + ".json", outs, key, run)
@@ -207,14 +218,22 @@ def particle_task(b, entry, pictures):
     src = source_of(entry, "particles", ".plist")
     data = read_bytes(src)
     embed = particles.embedded_picture(data)
-    png = None
+    png = png2 = None
     if embed:
         if embed not in pictures:
             raise BuildError("%s embeds %s, which the manifest does not declare" % (entry.name, embed))
         png = read_bytes(b.path(picture_output(pictures[embed])))
-    key = digest("particle-1", data, png or b"", tool_source("particles.py"))
+        png2 = read_bytes(b.path(twin_name(picture_output(pictures[embed]))))
+    key = digest("particle-2", data, png or b"", png2 or b"", tool_source("particles.py"))
+    # The twin: the same effect carrying its picture at twice the size (an effect
+    # that names a picture file gets that picture's twin from the file's own).
     out = particles.build(data, entry.name, png)
-    return Task(entry.name, [entry.name], key, lambda: write_atomic(b.path(entry.name), out))
+    out2 = particles.build(data, twin_name(entry.name), png2)
+
+    def run():
+        write_atomic(b.path(entry.name), out)
+        write_atomic(b.path(twin_name(entry.name)), out2)
+    return Task(entry.name, [entry.name, twin_name(entry.name)], key, run)
 
 
 def sheet_tasks(b, manifest, workdir):

@@ -4,6 +4,7 @@
 
 #include "base/Log.h"
 #include "render/Renderer.h"
+#include "scene/Director.h"
 #include "scene/RenderTexture.h"
 #include "scene/Sprite.h"
 
@@ -17,11 +18,13 @@ HitDetectHelperNode* _helperNode = nullptr;
 
 yard::RenderTexture& sharedTarget() {
     if (!_sharedRenderTexture) {
-        _sharedRenderTexture = yard::RenderTexture::create(1, 1);
+        _sharedRenderTexture = yard::RenderTexture::createPixels(1, 1);
         _sharedRenderTexture->retain();
-        // The one pixel shows what would be the window's bottom-left unit.
-        _sharedRenderTexture->setView(yard::Rect(0, 0, 1, 1));
     }
+    // The one pixel shows what would be the window's bottom-left pixel (the window
+    // may have changed size since the last test).
+    const yard::Vec2 scale = yard::Director::shared().getPixelScale();
+    _sharedRenderTexture->setView(yard::Rect(0, 0, 1 / scale.x, 1 / scale.y));
     return *_sharedRenderTexture;
 }
 

@@ -25,7 +25,7 @@ uint64_t fnv1a(std::string_view s) {
 
 // Several effects often share one embedded picture (a dozen ring hints): decode it
 // once while any of them is alive.
-std::shared_ptr<Texture> embeddedTexture(const std::string& data, std::string* why) {
+std::shared_ptr<Texture> embeddedTexture(const std::string& data, float scale, std::string* why) {
     static std::unordered_map<uint64_t, std::weak_ptr<Texture>> live;
     uint64_t key = fnv1a(data);
     if (auto tex = live[key].lock()) return tex;
@@ -34,6 +34,7 @@ std::shared_ptr<Texture> embeddedTexture(const std::string& data, std::string* w
     char name[40];
     snprintf(name, sizeof name, "embedded:%016llx", static_cast<unsigned long long>(key));
     auto tex = TextureCache::shared().add(name, std::move(*image));
+    if (tex) tex->setScale(scale);
     live[key] = tex;
     return tex;
 }
@@ -61,6 +62,14 @@ bool ParticleSystem::init(const std::string& plistFile) {
     if (path.empty()) {
         warnOnce("particle file %s not found; the effect stays empty", plistFile.c_str());
         return empty();
+    }
+    // Drawn at more than 1.25 pixels a unit, the effect's @2x twin is read instead:
+    // the same effect with its picture at twice the size.
+    float pictureScale = 1;
+    if (TextureCache::shared().wantsTwins()) {
+        const std::string twin = TextureCache::twinName(path);
+        if (fu.exists(twin)) path = twin, pictureScale = 2;
+        else warnOnce("particle file %s: no @2x twin; drawn from the 1x picture", plistFile.c_str());
     }
     auto bytes = fu.readFile(path);
     if (!bytes) {
@@ -96,7 +105,8 @@ bool ParticleSystem::init(const std::string& plistFile) {
         }
     }
     std::string embeddedWhy;
-    if (!texture && !config.textureImageData.empty()) texture = embeddedTexture(config.textureImageData, &embeddedWhy);
+    if (!texture && !config.textureImageData.empty())
+        texture = embeddedTexture(config.textureImageData, pictureScale, &embeddedWhy);
     if (!texture) {
         std::string why;
         for (const std::string* s : {&refused, &missing, &embeddedWhy})

@@ -41,7 +41,7 @@ struct BlendFunc {
 
 struct Vertex {
     Vec2 pos;       // target units
-    Vec2 uv;        // texture pixels, rows from the top
+    Vec2 uv;        // texture units (its pixels over its scale), rows from the top
     Color4B color;  // straight alpha tint, multiplied with the texture
 };
 
@@ -62,7 +62,9 @@ struct DrawCommand {
     const yard::Surface* surface = nullptr;
     uint64_t surfaceVersion = 0;
     int w = 0, h = 0;
-    Rect srcPx, localRect;  // source pixels (rows from the top), target units
+    // The source rectangle (rows from the top): a texture's units (its pixels over
+    // its scale) or the pixels of any other picture; the target's units.
+    Rect srcPx, localRect;
     Affine toTarget;
     Color4B color;  // straight tint, its alpha the opacity
     BlendFunc blend;

@@ -134,11 +134,13 @@ void Renderer::drawTexture(const Texture& tex, Rect srcPx, Rect localRect, const
         drawTextureNow(tex, srcPx, localRect, toTarget, color, blend, flipX, flipY);
         return;
     }
+    // Rectangles of the texture are in its units; its pixels may be more.
+    const Rect texels = raster::unitsToTexels(srcPx, tex.scale());
     Rect vis = tex.visibleRect();
-    double x0 = std::max(srcPx.minX(), vis.minX()), y0 = std::max(srcPx.minY(), vis.minY());
-    double x1 = std::min(srcPx.maxX(), vis.maxX()), y1 = std::min(srcPx.maxY(), vis.maxY());
+    double x0 = std::max(texels.minX(), vis.minX()), y0 = std::max(texels.minY(), vis.minY());
+    double x1 = std::min(texels.maxX(), vis.maxX()), y1 = std::min(texels.maxY(), vis.maxY());
     if (!(x1 > x0 && y1 > y0)) return;
-    Map toPx = Map(t->unitsToPixels()) * Map(toTarget) * quadMap(srcPx, localRect, flipX, flipY);
+    Map toPx = Map(t->unitsToPixels()) * Map(toTarget) * quadMap(texels, localRect, flipX, flipY);
     DrawCommand c;
     c.kind = DrawCommand::Texture;
     c.tex = &tex;
@@ -147,7 +149,7 @@ void Renderer::drawTexture(const Texture& tex, Rect srcPx, Rect localRect, const
     c.box = boundsOf(toPx, x0, y0, x1, y1, t->width(), t->height());
     Tracking& k = *tracking_;
     k.now.begin(c.box);
-    k.now.setCover(coverOf(tex, srcPx, toPx, color, blend, c.box, t->width(), t->height()));
+    k.now.setCover(coverOf(tex, texels, toPx, color, blend, c.box, t->width(), t->height()));
     k.now.add(c.kind);
     k.now.add(tex.id());
     k.now.add(srcPx);

@@ -224,6 +224,25 @@ bool turnedBlitClipped(pixman_image_t* src, int rx0, int ry0, int rw, int rh, pi
     return true;
 }
 
+// Whether every pixel on the border of the region is fully transparent (false for a
+// picture not of our layout).
+bool clearBorder(pixman_image_t* src, int x0, int y0, int w, int h) {
+    const pixman_format_code_t fmt = pixman_image_get_format(src);
+    const uint32_t* data = pixman_image_get_data(src);
+    if (!data || (fmt != kPixmanRGBA && fmt != kPixmanTrueRGBA) || w <= 0 || h <= 0) return false;
+    const size_t stride = size_t(pixman_image_get_stride(src) / 4);
+    auto clear = [&](int x, int y) {
+        uint8_t px[4];
+        std::memcpy(px, data + size_t(y) * stride + size_t(x), 4);
+        return px[3] == 0;
+    };
+    for (int x = x0; x < x0 + w; ++x)
+        if (!clear(x, y0) || !clear(x, y0 + h - 1)) return false;
+    for (int y = y0; y < y0 + h; ++y)
+        if (!clear(x0, y) || !clear(x0 + w - 1, y)) return false;
+    return true;
+}
+
 }  // namespace
 
 // Turned quads go through the turned walk where it applies; whole-pixel placements
@@ -249,15 +268,26 @@ void drawMapped(pixman_image_t* dst, int dstW, int dstH, pixman_image_t* src, in
 
     int rx0 = int(std::floor(sx0)), ry0 = int(std::floor(sy0));
     int rx1 = int(std::ceil(sx1)), ry1 = int(std::ceil(sy1));
-    if (!axis) {
-        const Map turned = toPx * Map(1, 0, 0, 1, rx0, ry0);
-        if (!turned.isPixelExact() &&
-            turnedBlitClipped(src, rx0, ry0, rx1 - rx0, ry1 - ry0, dst, box, turned.inverse(), tint, op, clip))
-            return;
+    Map regionMap = toPx * Map(1, 0, 0, 1, rx0, ry0);
+    if (axis && regionMap.isUnitLinear() && !regionMap.isPixelExact()) {
+        // Scale 1 at a fractional offset: bilinear sampling would only blur the
+        // picture. It lands on the whole pixels of its box instead (an offset of
+        // exactly half a pixel goes to the lower one).
+        regionMap.tx = std::ceil(regionMap.tx - 0.5);
+        regionMap.ty = std::ceil(regionMap.ty - 0.5);
     }
+    // Turned pictures go through the turned walk; so do mirrored and quarter-turned
+    // upright ones, which pixman samples on its slow general path, where the walk's
+    // clear surround gives what pixman's repeated edge would (the exact ones sample
+    // only inside the region; the others have a clear border).
+    const bool walk = !axis || (!regionMap.isUpright() &&
+                                (regionMap.isPixelExact() || clearBorder(src, rx0, ry0, rx1 - rx0, ry1 - ry0)));
+    if (walk && (axis || !regionMap.isPixelExact()) &&
+        turnedBlitClipped(src, rx0, ry0, rx1 - rx0, ry1 - ry0, dst, box, regionMap.inverse(), tint, op, clip))
+        return;
     Pix view = regionView(src, rx0, ry0, rx1 - rx0, ry1 - ry0);
     pixman_image_t* sampled = view ? view.get() : src;
-    Map regionToPx = view ? toPx * Map(1, 0, 0, 1, rx0, ry0) : toPx;
+    Map regionToPx = view ? regionMap : toPx;
 
     if (regionToPx.isIdentityLinear() && regionToPx.isPixelExact() && view) {
         // Whole-pixel placement at scale 1: a straight copy, pixman's fastest path.

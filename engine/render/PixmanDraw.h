@@ -49,6 +49,13 @@ struct Map {
         return unit(a) && unit(b) && unit(c) && unit(d) && std::fabs(std::fabs(det()) - 1) < 1e-6 && whole(tx) &&
                whole(ty);
     }
+    // A quarter-turn or mirror at scale 1, on any offset.
+    bool isUnitLinear() const {
+        auto unit = [](double v) { return std::fabs(v) < 1e-6 || std::fabs(std::fabs(v) - 1) < 1e-6; };
+        return unit(a) && unit(b) && unit(c) && unit(d) && std::fabs(std::fabs(det()) - 1) < 1e-6;
+    }
+    // Pixel rows and columns keep their order (no mirror, no quarter turn).
+    bool isUpright() const { return a > 0 && d > 0 && std::fabs(b) <= 1e-6 * a && std::fabs(c) <= 1e-6 * d; }
     bool isIdentityLinear() const {
         return std::fabs(a - 1) < 1e-6 && std::fabs(d - 1) < 1e-6 && std::fabs(b) < 1e-6 && std::fabs(c) < 1e-6;
     }
@@ -135,6 +142,12 @@ void drawMapped(pixman_image_t* dst, int dstW, int dstH, pixman_image_t* src, in
 
 // Source pixels (rows down) onto the local rectangle (y up), mirrored on request.
 Map quadMap(Rect srcPx, Rect localRect, bool flipX, bool flipY);
+
+// A rectangle of a texture's units in its pixels (`scale` pixels a unit).
+inline Rect unitsToTexels(Rect r, float scale) {
+    if (scale == 1) return r;
+    return Rect(r.minX() * scale, r.minY() * scale, r.size.width * scale, r.size.height * scale);
+}
 
 inline pixman_point_fixed_t fixedPoint(double x, double y) {
     return {pixman_double_to_fixed(x), pixman_double_to_fixed(y)};

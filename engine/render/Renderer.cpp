@@ -30,14 +30,15 @@ void Renderer::drawTextureNow(const Texture& tex, Rect srcPx, Rect localRect, co
     Surface* t = target();
     if (!t || !t->pixman() || !tex.pixman() || srcPx.empty() || localRect.empty()) return;
     // Only the visible part is sampled; a clear pixel changes nothing under any of
-    // our blends.
+    // our blends. Rectangles of the texture are in its units; its pixels may be more.
+    const Rect texels = raster::unitsToTexels(srcPx, tex.scale());
     Rect vis = tex.visibleRect();
-    double x0 = std::max(srcPx.minX(), vis.minX()), y0 = std::max(srcPx.minY(), vis.minY());
-    double x1 = std::min(srcPx.maxX(), vis.maxX()), y1 = std::min(srcPx.maxY(), vis.maxY());
+    double x0 = std::max(texels.minX(), vis.minX()), y0 = std::max(texels.minY(), vis.minY());
+    double x1 = std::min(texels.maxX(), vis.maxX()), y1 = std::min(texels.maxY(), vis.maxY());
     if (!(x1 > x0 && y1 > y0)) return;
-    Map toPx = Map(t->unitsToPixels()) * Map(toTarget) * raster::quadMap(srcPx, localRect, flipX, flipY);
-    raster::drawMapped(t->pixman(), t->width(), t->height(), tex.pixman(), tex.width(), tex.height(), x0, y0, x1, y1,
-                       toPx, color, raster::opFor(blend), clipFor(t));
+    Map toPx = Map(t->unitsToPixels()) * Map(toTarget) * raster::quadMap(texels, localRect, flipX, flipY);
+    raster::drawMapped(t->pixman(), t->width(), t->height(), tex.pixman(), tex.pixelWidth(), tex.pixelHeight(), x0, y0,
+                       x1, y1, toPx, color, raster::opFor(blend), clipFor(t));
 }
 
 void Renderer::drawPixmanNow(pixman_image_t* src, int w, int h, Rect srcPx, Rect localRect, const Affine& toTarget,
@@ -62,7 +63,8 @@ struct MeshTriangle {
     bool ok = false;  // false: degenerate or too far out to draw
 };
 
-MeshTriangle prepareTriangle(const Vertex* q, const Map& toPx) {
+// `scale`: texture pixels a unit of the vertices' texture coordinates.
+MeshTriangle prepareTriangle(const Vertex* q, const Map& toPx, double scale) {
     MeshTriangle tr;
     for (int k = 0; k < 3; ++k) toPx.apply(q[k].pos.x, q[k].pos.y, tr.x[k], tr.y[k]);
     for (int k = 0; k < 3; ++k)
@@ -70,8 +72,9 @@ MeshTriangle prepareTriangle(const Vertex* q, const Map& toPx) {
     // Pixel space spanned by the edges; uv = U * P^-1 * (p - p0) + uv0.
     Map P(tr.x[1] - tr.x[0], tr.y[1] - tr.y[0], tr.x[2] - tr.x[0], tr.y[2] - tr.y[0], tr.x[0], tr.y[0]);
     if (std::fabs(P.det()) < 1e-9) return tr;
-    Map U(q[1].uv.x - q[0].uv.x, q[1].uv.y - q[0].uv.y, q[2].uv.x - q[0].uv.x, q[2].uv.y - q[0].uv.y, q[0].uv.x,
-          q[0].uv.y);
+    // (Differences taken in float, as the coordinates come.)
+    Map U((q[1].uv.x - q[0].uv.x) * scale, (q[1].uv.y - q[0].uv.y) * scale, (q[2].uv.x - q[0].uv.x) * scale,
+          (q[2].uv.y - q[0].uv.y) * scale, q[0].uv.x * scale, q[0].uv.y * scale);
     tr.toUv = U * P.inverse();
     if (q[0].color == q[1].color && q[0].color == q[2].color) {
         tr.color = q[0].color;
@@ -93,12 +96,12 @@ bool sameMapping(const Map& m, const Map& n) {
 // The piece that starts at triangle `i` (which draws): it and the neighbours that
 // share its colour and, textured, its mapping (a particle's quad, a mesh part of one
 // colour). Returns the index past the piece.
-size_t gatherPiece(const Vertex* v, size_t i, size_t n, bool textured, const Map& toPx, const MeshTriangle& first,
-                   std::vector<MeshTriangle>& piece) {
+size_t gatherPiece(const Vertex* v, size_t i, size_t n, bool textured, const Map& toPx, double scale,
+                   const MeshTriangle& first, std::vector<MeshTriangle>& piece) {
     piece.assign(1, first);
     size_t j = i + 1;
     for (; j < n; ++j) {
-        MeshTriangle next = prepareTriangle(v + j * 3, toPx);
+        MeshTriangle next = prepareTriangle(v + j * 3, toPx, scale);
         if (!next.ok || !(next.color == first.color) || (textured && !sameMapping(next.toUv, first.toUv))) break;
         piece.push_back(next);
     }
@@ -188,20 +191,21 @@ void Renderer::drawTrianglesNow(const Texture* tex, const Vertex* v, size_t coun
 
     Pix whole;
     if (tex) {
-        whole = raster::regionView(tex->pixman(), 0, 0, tex->width(), tex->height());
+        whole = raster::regionView(tex->pixman(), 0, 0, tex->pixelWidth(), tex->pixelHeight());
         if (!whole) return;
     }
 
+    const double scale = tex ? tex->scale() : 1.0;
     const size_t n = count / 3;
     std::vector<MeshTriangle> piece;
     for (size_t i = 0; i < n;) {
         const size_t start = i;
-        const MeshTriangle first = prepareTriangle(v + i * 3, toPx);
+        const MeshTriangle first = prepareTriangle(v + i * 3, toPx, scale);
         if (!first.ok) {
             ++i;
             continue;
         }
-        i = gatherPiece(v, i, n, tex != nullptr, toPx, first, piece);
+        i = gatherPiece(v, i, n, tex != nullptr, toPx, scale, first, piece);
         if (pieces) {
             pieces->push_back({start, i});
             continue;
@@ -210,8 +214,9 @@ void Renderer::drawTrianglesNow(const Texture* tex, const Vertex* v, size_t coun
         // needs no coverage mask.
         UvRect r;
         if (tex && piece.size() == 2 && halvesOfUprightRect(v + start * 3, r) && std::fabs(first.toUv.det()) > 1e-12) {
-            raster::drawMapped(t->pixman(), W, H, tex->pixman(), tex->width(), tex->height(), r.u0, r.w0, r.u1, r.w1,
-                               first.toUv.inverse(), first.color, op, clipFor(t));
+            raster::drawMapped(t->pixman(), W, H, tex->pixman(), tex->pixelWidth(), tex->pixelHeight(), r.u0 * scale,
+                               r.w0 * scale, r.u1 * scale, r.w1 * scale, first.toUv.inverse(), first.color, op,
+                               clipFor(t));
             continue;
         }
         drawCoveredPiece(piece, whole.get(), op, t->pixman(), W, H);

@@ -232,7 +232,30 @@ std::shared_ptr<Texture> TextureCache::load(const std::string& name) {
     return tex;
 }
 
+std::string TextureCache::twinName(const std::string& name) {
+    const size_t slash = name.find_last_of('/');
+    const size_t dot = name.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return name + "@2x";
+    return name.substr(0, dot) + "@2x" + name.substr(dot);
+}
+
 std::shared_ptr<Texture> TextureCache::loadPath(const std::string& path) {
+    const size_t base = path.find_last_of('/') + 1;
+    if (path.find("@2x.", base) != std::string::npos) return loadFile(path, 2);  // a twin asked for by name
+    if (!wantsTwins()) return loadFile(path, 1);
+    auto known = twinOf_.find(path);
+    if (known == twinOf_.end()) {
+        const std::string twin = twinName(path);
+        const bool found = FileUtils::shared().exists(twin);
+        if (!found) logWarning("picture %s: no @2x twin; drawn from the 1x picture", path.c_str());
+        known = twinOf_.emplace(path, found ? twin : std::string()).first;
+    }
+    if (!known->second.empty())
+        if (auto tex = loadFile(known->second, 2)) return tex;
+    return loadFile(path, 1);
+}
+
+std::shared_ptr<Texture> TextureCache::loadFile(const std::string& path, float scale) {
     if (Entry* e = find(path)) return handOut(path, *e);
     if (failed_.count(path)) return nullptr;
     auto bytes = FileUtils::shared().readFile(path);
@@ -256,6 +279,7 @@ std::shared_ptr<Texture> TextureCache::loadPath(const std::string& path) {
     // no pixels.
     const bool canHold = decode->reserve();
     auto tex = std::make_shared<Texture>(decode, header->width, header->height, path);
+    tex->setScale(scale);
     pending_.push_back(tex);
     DecodePool::shared().submit(std::move(decode));
     return insert(path, std::move(tex), canHold ? size_t(header->width) * size_t(header->height) * 4 : 0);
@@ -285,7 +309,7 @@ std::shared_ptr<Texture> TextureCache::add(const std::string& key, Image image) 
     }
     failed_.erase(key);
     auto tex = std::make_shared<Texture>(std::move(image), key);
-    const size_t bytes = size_t(tex->width()) * size_t(tex->height()) * 4;
+    const size_t bytes = size_t(tex->pixelWidth()) * size_t(tex->pixelHeight()) * 4;
     return insert(key, std::move(tex), bytes);
 }
 
@@ -294,6 +318,7 @@ void TextureCache::clear() {
     pathOf_.clear();
     failed_.clear();
     unreadable_.clear();
+    twinOf_.clear();
     pending_.clear();
     held_ = 0;
 }

@@ -7,6 +7,7 @@
 // visibleRect(), pixman()) waits for them, or decodes them itself if no worker has
 // started yet. The director settles every pending decode at the end of each step.
 #pragma once
+#include <cmath>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -31,10 +32,19 @@ public:
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
-    // Never wait for the pixels.
-    int width() const { return width_; }
-    int height() const { return height_; }
-    Size size() const { return Size(float(width_), float(height_)); }
+    // Never wait for the pixels. The size is in the picture's own units, its design
+    // size: rectangles and texture coordinates handed to the renderer are in these
+    // units, whatever pixels the picture has (an @2x twin has two a unit).
+    int width() const { return scale_ == 1 ? width_ : int(std::lround(float(width_) / scale_)); }
+    int height() const { return scale_ == 1 ? height_ : int(std::lround(float(height_) / scale_)); }
+    Size size() const { return Size(float(width()), float(height())); }
+    // The pixels (what image(), alphaAt(), visibleRect() and opaqueRows() count in).
+    int pixelWidth() const { return width_; }
+    int pixelHeight() const { return height_; }
+    // Pixels a unit: 1, or 2 for a picture made at twice its design size. Set by
+    // whoever makes the texture, before it is drawn.
+    float scale() const { return scale_; }
+    void setScale(float s) { scale_ = s > 0 ? s : 1; }
     const std::string& name() const { return name_; }
     // No other texture of the process has this number (frames tell pictures apart by it).
     uint64_t id() const { return id_; }
@@ -81,6 +91,7 @@ private:
     mutable bool opaqueKnown_ = false;
     mutable std::shared_ptr<PictureDecode> decode_;
     int width_ = 0, height_ = 0;
+    float scale_ = 1;
     std::string name_;
     uint64_t id_ = 0;
 };
@@ -98,7 +109,16 @@ public:
     // Looks the name up through the search path; decoded once while it stays cached.
     std::shared_ptr<Texture> load(const std::string& name);
     // A texture from a full path that is already resolved (atlas pages, particles).
+    // Both take a picture's @2x twin ("a/b.png" -> "a/b@2x.png", scale 2) while the
+    // content scale is above 1.25, and the picture itself where the twin is missing
+    // (one warning a picture).
     std::shared_ptr<Texture> loadPath(const std::string& path);
+    // Pixels a design unit of the frame (the director sets it with the window).
+    void setContentScale(float s) { contentScale_ = s; }
+    float contentScale() const { return contentScale_; }
+    bool wantsTwins() const { return contentScale_ > 1.25f; }
+    // "a/b.png" -> "a/b@2x.png" (the suffix goes before the last extension).
+    static std::string twinName(const std::string& name);
     // A texture made from memory, cached under a key (embedded particle pictures).
     std::shared_ptr<Texture> add(const std::string& key, Image image);
     // Decodes asked for (a picture dropped and loaded again counts again).
@@ -138,13 +158,16 @@ private:
     void letGo(const std::string& key, const Texture* tex);
     Entry* find(const std::string& key);
     std::shared_ptr<Texture> insert(const std::string& key, std::shared_ptr<Texture> tex, size_t bytes);
+    std::shared_ptr<Texture> loadFile(const std::string& path, float scale);
     void erase(const std::string& key);
 
     std::unordered_map<std::string, Entry> byKey_;
     std::unordered_map<std::string, std::string> pathOf_;  // name -> the path it resolved to
     std::unordered_map<std::string, bool> failed_;         // warned once already
     std::unordered_set<std::string> unreadable_;           // header fine, data not: warned once
-    std::vector<std::shared_ptr<Texture>> pending_;        // decodes not yet settled
+    std::unordered_map<std::string, std::string> twinOf_;  // path -> its @2x twin's path ("" for none)
+    float contentScale_ = 1;
+    std::vector<std::shared_ptr<Texture>> pending_;  // decodes not yet settled
     size_t decodes_ = 0;
     size_t bound_ = kDefaultByteBound;
     size_t held_ = 0;

@@ -1,5 +1,7 @@
 #include "scene/Director.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -41,6 +43,7 @@ Director::Director()
       renderer_(std::make_unique<Renderer>()),
       surface_(std::make_unique<Surface>(1024, 768, Rect(0, 0, 1024, 768))) {
     g_current = this;
+    TextureCache::shared().setContentScale(1);
     const char* full = std::getenv("FARM_FULL_REDRAW");
     if (full && std::strcmp(full, "1") == 0) tracking_ = false;
 }
@@ -60,24 +63,38 @@ Director::~Director() {
 }
 
 void Director::setFrameSize(Size pixels) {
-    if (pixels.width > 0 && pixels.height > 0) {
-        if (!(pixels == frame_)) redrawAll_ = true;
-        frame_ = pixels;
-    }
+    if (!(pixels.width > 0 && pixels.height > 0)) return;
+    if (!(pixels == frame_)) redrawAll_ = true;
+    frame_ = pixels;
+    fitFrame();
 }
 
 void Director::setDesignResolution(Size units, ResolutionPolicy) {
     if (units.width <= 0 || units.height <= 0) return;
     design_ = units;
     redrawAll_ = true;
+    fitFrame();
+}
+
+void Director::fitFrame() {
     // The frame of the size already there is kept (it is redrawn whole): a new one
     // costs its zeroing and page faults, a few milliseconds of the start.
-    const Rect view(0, 0, units.width, units.height);
-    if (surface_ && surface_->width() == int(units.width) && surface_->height() == int(units.height)) {
+    const Rect view(0, 0, design_.width, design_.height);
+    const int w = std::max(1, int(std::lround(frame_.width))), h = std::max(1, int(std::lround(frame_.height)));
+    if (surface_ && surface_->width() == w && surface_->height() == h) {
         surface_->setView(view);
-        return;
+    } else {
+        surface_ = std::make_unique<Surface>(w, h, view);
     }
-    surface_ = std::make_unique<Surface>(int(units.width), int(units.height), view);
+    // Pictures are loaded for the scale they are drawn at.
+    TextureCache::shared().setContentScale(getContentScale());
+}
+
+Vec2 Director::getPixelScale() const { return {frame_.width / design_.width, frame_.height / design_.height}; }
+
+float Director::getContentScale() const {
+    const Vec2 s = getPixelScale();
+    return std::min(s.x, s.y);
 }
 
 Vec2 Director::viewToDesign(Vec2 px) const {

@@ -1,5 +1,5 @@
 // Runs one scene at a time and the frame loop: `step(dt)` handles pending input,
-// timers, actions, animated nodes, then draws the frame at the design resolution.
+// timers, actions, animated nodes, then draws the frame at the window's pixels.
 // Scene changes take effect before the next frame; push keeps the scene below
 // alive and paused.
 #pragma once
@@ -32,11 +32,16 @@ public:
     static Director* instanceOrNull();
 
     // ---- window and design resolution
-    void setFrameSize(Size pixels);  // the window, in pixels
+    // The window, in pixels: the frame is drawn at this size.
+    void setFrameSize(Size pixels);
     Size getFrameSize() const { return frame_; }
     void setDesignResolution(Size units, ResolutionPolicy p = ResolutionPolicy::ExactFit);
     Size getDesignSize() const { return design_; }  // W × H
     Size getWinSize() const { return design_; }
+    // Pixels per design unit along x and y (exact fit: each axis on its own).
+    Vec2 getPixelScale() const;
+    // The scale pictures are drawn at: the smaller of the two (1 at the design size).
+    float getContentScale() const;
     Vec2 viewToDesign(Vec2 viewPx) const;  // origin top-left → bottom-left, y up
     Vec2 designToView(Vec2 units) const;
     void setAnimationInterval(double seconds) { interval_ = seconds; }
@@ -68,7 +73,8 @@ public:
     ActionManager& actions() { return *actions_; }
     EventDispatcher& events() { return *events_; }
     Renderer& renderer() { return *renderer_; }
-    Surface& frame() { return *surface_; }  // design-sized, 1 unit = 1 pixel
+    // The window's pixels, showing the design rectangle (exact fit).
+    Surface& frame() { return *surface_; }
     // Draws the running scene into the frame (step does it; tools may call it again).
     void drawFrame();
     // Whether step() draws the frame. Runs that only look at state (tests, the
@@ -92,6 +98,7 @@ public:
 
 private:
     void applySceneChange();
+    void fitFrame();
     void destroyScene(Scene* s);
     Size frame_{1024, 768}, design_{1024, 768};
     double interval_ = 1.0 / 60, time_ = 0;

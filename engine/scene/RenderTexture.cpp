@@ -1,6 +1,7 @@
 #include "scene/RenderTexture.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "base/Log.h"
 #include "io/FileUtils.h"
@@ -12,14 +13,24 @@ namespace {
 constexpr int kMaxTargetSide = 8192;
 }
 
-bool RenderTexture::init(int widthPx, int heightPx) {
+bool RenderTexture::init(int width, int height) {
+    if (width <= 0 || height <= 0 || width > kMaxTargetSide || height > kMaxTargetSide) {
+        logWarning("render target of %d x %d units refused", width, height);
+        return false;
+    }
+    const Vec2 scale = Director::shared().getPixelScale();
+    const int w = std::max(1, int(std::lround(width * scale.x))), h = std::max(1, int(std::lround(height * scale.y)));
+    return init(w, h, Size(float(width), float(height)));
+}
+
+bool RenderTexture::init(int widthPx, int heightPx, Size units) {
     if (widthPx <= 0 || heightPx <= 0 || widthPx > kMaxTargetSide || heightPx > kMaxTargetSide) {
         logWarning("render target of %d x %d pixels refused", widthPx, heightPx);
         return false;
     }
-    surface_ = std::make_unique<Surface>(widthPx, heightPx, Rect(0, 0, float(widthPx), float(heightPx)));
+    surface_ = std::make_unique<Surface>(widthPx, heightPx, Rect(0, 0, units.width, units.height));
     surface_->clear(Color4B(0, 0, 0, 0));
-    setContentSize(Size(float(widthPx), float(heightPx)));
+    setContentSize(units);
     setAnchorPoint({0.5f, 0.5f});
     return true;
 }

@@ -1,6 +1,7 @@
 // An off-screen render target shown as a node: begin (optionally cleared), visit
 // nodes into it, end; read one pixel back; save as PNG with alpha. Its size is in
-// design units; its pixels cover `view` (by default its own rectangle from 0, 0).
+// design units and its pixels are the window's (the director's pixel scale when it
+// is made); they cover `view` (by default its own rectangle from 0, 0).
 #pragma once
 #include <memory>
 #include <string>
@@ -12,9 +13,16 @@ namespace yard {
 
 class RenderTexture : public Node {
 public:
-    static RenderTexture* create(int widthPx, int heightPx) { return makeObject<RenderTexture>(widthPx, heightPx); }
+    // A target of `width` × `height` design units.
+    static RenderTexture* create(int width, int height) { return makeObject<RenderTexture>(width, height); }
+    // A target of exactly `widthPx` × `heightPx` pixels showing as many units (the
+    // one-pixel read of a hit test sets its own view).
+    static RenderTexture* createPixels(int widthPx, int heightPx) {
+        return makeObject<RenderTexture>(widthPx, heightPx, Size(float(widthPx), float(heightPx)));
+    }
     bool init() override { return init(0, 0); }
-    bool init(int widthPx, int heightPx);
+    bool init(int width, int height);
+    bool init(int widthPx, int heightPx, Size units);  // pixels showing `units`
 
     // Which design rectangle the pixels show (hit tests map the window's corner
     // into a single pixel this way).
@@ -27,7 +35,7 @@ public:
     void end();
     bool isDrawing() const { return drawing_; }  // between begin and end
     void clear(Color4B c);
-    Color4B readPixel(int x, int yFromBottom) const;     // premultiplied
+    Color4B readPixel(int x, int yFromBottom) const;     // a pixel (not a unit), premultiplied
     bool saveToFile(const std::string& fullPath) const;  // atomic, PNG with alpha
     Surface& surface() { return *surface_; }
     const Surface& surface() const { return *surface_; }

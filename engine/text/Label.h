@@ -1,7 +1,9 @@
 // A line (or lines) of text in a TrueType font, drawn in the node's colour and
 // opacity and centred on its position (anchor at the centre; the content size is
-// the text's picture). The text is drawn into a picture once and again only when
-// setString gets a different text. Sizes are clamped to 1..512 pixels.
+// the text's picture, in design units). The text is drawn into a picture once and
+// again only when setString gets a different text, at the pixel size it is shown at
+// (the frame's content scale when the label is made). Sizes are clamped to 1..512
+// pixels.
 #pragma once
 #include <memory>
 #include <string>
@@ -40,7 +42,8 @@ private:
 
     std::string text_, font_;
     float size_ = 12;
-    GlyphSet* glyphs_ = nullptr;  // owned by the font cache
+    GlyphSet* glyphs_ = nullptr;       // owned by the font cache
+    GlyphSet* pixelGlyphs_ = nullptr;  // at the content scale, when that is not 1
     std::shared_ptr<Texture> texture_;
 };
 

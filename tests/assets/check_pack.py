@@ -12,7 +12,9 @@ bytes); skeletons are parsed with their atlas, whose regions must cover every
 attachment; plists are parsed and their texture found; MP3s are walked frame by
 frame for their length and measured with ffmpeg (EBU R128: integrated loudness
 and true peak, tools/loudness.py) against their loudness target; the font's table
-directory is read. Apart from ffmpeg and sox, only the standard library is used."""
+directory is read. Every picture, atlas page and particle plist has its @2x twin
+(name@2x.png, name@2x.plist), valid and of exactly twice the size. Apart from ffmpeg
+and sox, only the standard library is used."""
 import argparse
 import base64
 import concurrent.futures
@@ -341,6 +343,52 @@ def check_plist(pack, data):
     return errs
 
 
+def embedded_png_size(data):
+    """(width, height) of the picture a plist embeds, or None."""
+    emb = plistlib.loads(data).get("textureImageData")
+    if not emb:
+        return None
+    raw = base64.b64decode(emb)
+    try:
+        png = gzip.decompress(raw)
+    except OSError:
+        png = zlib.decompress(raw)
+    return check_png(png)
+
+
+def twin_name(name):
+    stem, ext = os.path.splitext(name)
+    return stem + "@2x" + ext
+
+
+def check_twin(pack, name, p):
+    """The @2x twin of a picture, atlas page or particle plist: there, valid, and of
+    twice the size of the 1x file (its embedded picture for a plist)."""
+    twin = twin_name(name)
+    path = os.path.join(pack, twin)
+    if not os.path.exists(path):
+        p.add(name, "its @2x twin %s is missing" % twin)
+        return
+    try:
+        one, two = read(os.path.join(pack, name)), read(path)
+        if name.lower().endswith(".png"):
+            w, h = check_png(one)
+            got = check_png(two)
+        else:
+            for e in check_plist(pack, two):
+                p.add(twin, e)
+            size = embedded_png_size(one)
+            if size is None:
+                return
+            w, h = size
+            got = embedded_png_size(two)
+        if got != (2 * w, 2 * h):
+            p.add(twin, "is %s, twice %dx%d is %dx%d" % ("%dx%d" % got if got else "without a picture", w, h,
+                                                          2 * w, 2 * h))
+    except (ValueError, zlib.error, OSError, plistlib.InvalidFileException) as e:
+        p.add(twin, str(e))
+
+
 def check_font(data):
     if len(data) < 12 or data[:4] not in (b"\x00\x01\x00\x00", b"OTTO", b"true"):
         raise ValueError("not a TrueType or OpenType font")
@@ -419,6 +467,8 @@ def check_file(pack, name, p, want):
             size = check_png(data)
             if want.get("size") and tuple(want["size"]) != size:
                 p.add(name, "is %dx%d, the manifest wants %dx%d" % (size + tuple(want["size"])))
+            if "@2x." not in name:
+                check_twin(pack, name, p)
         elif ext == ".json":
             doc = json.loads(data.decode("utf-8"))
             atlas = os.path.join(pack, name[:-5] + ".atlas")
@@ -435,9 +485,13 @@ def check_file(pack, name, p, want):
             for page, _ in pages:
                 if not os.path.exists(os.path.join(pack, page)):
                     p.add(name, "page %s missing" % page)
+                else:
+                    check_twin(pack, page, p)
         elif ext == ".plist":
             for e in check_plist(pack, data):
                 p.add(name, e)
+            if "@2x." not in name:
+                check_twin(pack, name, p)
         elif ext == ".mp3":
             secs = mp3_seconds(data)
             if secs < want.get("min_seconds", 0.05):

@@ -178,6 +178,8 @@ class NamesTest(unittest.TestCase):
         for n in ("here.png", "mud1of1.png", "mud2of1.png"):
             with open(os.path.join(pack, n), "wb") as f:
                 f.write(png())
+            with open(os.path.join(pack, check_pack.twin_name(n)), "wb") as f:
+                f.write(png(8, 6))
         problems, _ = check_pack.run_checks(pack, src)
         self.assertEqual(sorted(p.split(":")[0] for p in problems), ["missing.mp3", "stripe%d.png"])
 
@@ -188,6 +190,8 @@ class NamesTest(unittest.TestCase):
             f.write('picture("gate.png", 512, 768)\n')
         with open(os.path.join(pack, "gate.png"), "wb") as f:
             f.write(png(4, 3))
+        with open(os.path.join(pack, "gate@2x.png"), "wb") as f:
+            f.write(png(8, 6))
         problems, _ = check_pack.run_checks(pack, src)
         self.assertEqual(len(problems), 1)
         self.assertIn("wants 512x768", problems[0])
@@ -244,6 +248,51 @@ class LoudnessTest(unittest.TestCase):
         check_pack.check_loudness(pack, ["bad.mp3"], p)
         self.assertEqual(len(p), 1)
         self.assertIn("bad.mp3", p[0])
+
+
+class TwinTest(unittest.TestCase):
+    """Every picture, atlas page and particle plist has its @2x twin of twice the size."""
+
+    def write(self, name, data):
+        with open(os.path.join(self.pack, name), "wb") as f:
+            f.write(data)
+
+    def setUp(self):
+        import plistlib
+        self.src, self.pack = tempdir(self), tempdir(self)
+        os.makedirs(os.path.join(self.src, "assets"))
+        with open(os.path.join(self.src, "assets", "manifest.py"), "w") as f:
+            f.write('picture("gate.png", 4, 3)\nparticle("ring.plist")\n')
+        self.write("gate.png", png(4, 3))
+        self.write("gate@2x.png", png(8, 6))
+
+        def plist(picture):
+            d = dict(PlistTest.BASE, textureFileName="absent.png",
+                     textureImageData=base64.b64encode(gzip.compress(picture)).decode())
+            return plistlib.dumps(d)
+        self.plist = plist
+        self.write("ring.plist", plist(png(4, 4)))
+        self.write("ring@2x.plist", plist(png(8, 8)))
+
+    def problems(self):
+        return check_pack.run_checks(self.pack, self.src)[0]
+
+    def test_twins_of_twice_the_size_pass(self):
+        self.assertEqual(self.problems(), [])
+
+    def test_missing_or_wrong_twins_are_named(self):
+        cases = {
+            "gate@2x.png is missing": lambda: os.unlink(os.path.join(self.pack, "gate@2x.png")),
+            "twice 4x3 is 8x6": lambda: self.write("gate@2x.png", png(8, 5)),
+            "ring@2x.plist is missing": lambda: os.unlink(os.path.join(self.pack, "ring@2x.plist")),
+            "twice 4x4 is 8x8": lambda: self.write("ring@2x.plist", self.plist(png(4, 4))),
+        }
+        for expect, spoil in cases.items():
+            with self.subTest(expect):
+                self.setUp()
+                spoil()
+                problems = self.problems()
+                self.assertTrue(any(expect in p for p in problems), problems)
 
 
 if __name__ == "__main__":

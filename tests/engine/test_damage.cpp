@@ -353,17 +353,20 @@ TEST_F(DirectorDamage, sceneAndWindowChangesRedrawAllAndAQuietFrameNothing) {
     d.replaceScene(sceneWith(&sprite));
     frames(1);
     EXPECT_EQ(d.takeFrameDamage(), all) << "a new scene, even one that looks the same";
+    // The frame is the window's pixels.
     d.setFrameSize(Size(800, 600));
+    const std::vector<PixelRect> window{{0, 0, 800, 600}};
     frames(1);
-    EXPECT_EQ(d.takeFrameDamage(), all) << "a new window";
+    EXPECT_EQ(d.takeFrameDamage(), window) << "a new window";
+    EXPECT_EQ(d.frame().width(), 800);
     frames(1);
     EXPECT_TRUE(d.takeFrameDamage().empty());
     d.setDamageTracking(false);
     frames(1);
-    EXPECT_EQ(d.takeFrameDamage(), all) << "full redraws";
+    EXPECT_EQ(d.takeFrameDamage(), window) << "full redraws";
     d.setDamageTracking(true);
     frames(1);
-    EXPECT_EQ(d.takeFrameDamage(), all) << "the first tracked frame after full redraws";
+    EXPECT_EQ(d.takeFrameDamage(), window) << "the first tracked frame after full redraws";
 }
 
 TEST_F(DirectorDamage, damageAddsUpOverFramesUntilTaken) {

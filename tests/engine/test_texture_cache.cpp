@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "io/FileUtils.h"
+#include "io_test_support.h"
 #include "render/Image.h"
+#include "render/Renderer.h"
 #include "render/Texture.h"
 #include "scene/Director.h"
 #include "scene/Layer.h"
@@ -19,6 +21,7 @@
 #include "scene/Sprite.h"
 
 using namespace yard;
+using yard::test::LogCapture;
 
 namespace {
 
@@ -183,6 +186,71 @@ TEST_F(TextureBoundTest, BoundHoldsAfterASceneChange) {
         ++seen;
     }
     EXPECT_EQ(seen, 2);
+}
+
+// The @2x twins: taken above a content scale of 1.25, keeping the picture's design
+// size; the 1x picture where the twin is missing, with one warning; drawn at 2x, a
+// twin placed on whole pixels lands in the frame pixel for pixel.
+TEST_F(TextureBoundTest, TwinsAreTakenAtTwiceTheSizeAndMissingOnesFallBackOnce) {
+    Image twin;
+    twin.width = twin.height = 2 * kSide;
+    twin.pixels.resize(size_t(twin.width) * twin.height * 4);
+    for (size_t i = 0; i < twin.pixels.size(); i += 4) {
+        twin.pixels[i] = uint8_t(i / 4);
+        twin.pixels[i + 1] = uint8_t(i / 512);
+        twin.pixels[i + 2] = 90;
+        twin.pixels[i + 3] = 255;
+    }
+    auto png = encodePng(twin);
+    ASSERT_TRUE(png);
+    std::ofstream(dir / "pic0@2x.png", std::ios::binary).write(png->data(), std::streamsize(png->size()));
+
+    Director& d = Director::shared();
+    struct Case {
+        Size window;
+        int picture;
+        int pixelWidth;
+        float scale;
+    } cases[] = {
+        {{1024, 768}, 0, kSide, 1},       // the design size: the picture itself
+        {{1280, 960}, 0, kSide, 1},       // 1.25: still 1x
+        {{2048, 1536}, 0, 2 * kSide, 2},  // twice: the twin
+        {{2048, 1536}, 1, kSide, 1},      // no twin: the picture itself
+    };
+    LogCapture log;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.window.width)) + " " + name(c.picture));
+        d.setFrameSize(c.window);
+        auto tex = cache.load(name(c.picture));
+        ASSERT_TRUE(tex);
+        EXPECT_EQ(tex->pixelWidth(), c.pixelWidth);
+        EXPECT_EQ(tex->scale(), c.scale);
+        EXPECT_EQ(tex->size(), Size(kSide, kSide));
+    }
+    cache.load(name(1));
+    size_t fallbacks = 0;
+    for (const std::string& w : log.warnings()) fallbacks += w.find("no @2x twin") != std::string::npos;
+    EXPECT_EQ(fallbacks, 1u);
+
+    // Drawn at (100, 100) at twice the size: the twin's pixels, one to one.
+    Scene* scene = Scene::create();
+    Sprite* sprite = Sprite::create(name(0));
+    ASSERT_TRUE(sprite);
+    sprite->setAnchorPoint({0, 0});
+    sprite->setPosition(100, 100);
+    scene->addChild(sprite);
+    d.runWithScene(scene);
+    d.step(1.0 / 60);
+    const Surface& frame = d.frame();
+    ASSERT_EQ(frame.width(), 2048);
+    int wrong = 0;
+    for (int y = 0; y < twin.height; ++y)
+        for (int x = 0; x < twin.width; ++x) {
+            const Color4B got = frame.pixel(200 + x, 200 + (twin.height - 1 - y));
+            const uint8_t* want = twin.row(y) + x * 4;
+            wrong += got.r != want[0] || got.g != want[1] || got.b != want[2] || got.a != want[3];
+        }
+    EXPECT_EQ(wrong, 0);
 }
 
 }  // namespace

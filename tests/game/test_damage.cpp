@@ -1,6 +1,7 @@
 // Damage tracking against full redraws: after every frame of every runner script,
-// and of a monkey's visit to every registered scene, the frame drawn with damage
-// tracking must hold exactly the bytes of the same frame drawn in full.
+// and of a monkey's visit to every registered scene, at the window's size and at
+// twice it, the frame drawn with damage tracking must hold exactly the bytes of the
+// same frame drawn in full.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -116,29 +117,50 @@ private:
     size_t framesCompared_ = 0, failures_ = 0;
 };
 
-class ScriptDamage : public DamageMatch, public ::testing::WithParamInterface<std::string> {};
+// A case: a script or a scene, with the window at `scale` times its size (the
+// frame is drawn at the window's pixels).
+struct DamageCase {
+    std::string name;
+    int scale = 1;
+};
+
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name << " at " << c.scale << "x"; }
+
+std::vector<DamageCase> atScales(const std::vector<std::string>& names) {
+    std::vector<DamageCase> cases;
+    for (int scale : {1, 2})
+        for (const std::string& n : names) cases.push_back({n, scale});
+    return cases;
+}
+
+std::string caseName(const ::testing::TestParamInfo<DamageCase>& info) {
+    return info.param.name + (info.param.scale == 1 ? "" : "_at" + std::to_string(info.param.scale) + "x");
+}
+
+class ScriptDamage : public DamageMatch, public ::testing::WithParamInterface<DamageCase> {};
 
 TEST_P(ScriptDamage, everyFrameMatchesAFullRedraw) {
-    std::ifstream in(fs::path(FARM_SOURCE_DIR) / "tests/game/scripts" / (GetParam() + ".farm"));
+    const DamageCase& c = GetParam();
+    std::ifstream in(fs::path(FARM_SOURCE_DIR) / "tests/game/scripts" / (c.name + ".farm"));
     std::stringstream text;
     text << in.rdbuf();
     ScriptArgs args = argsOf(text.str());
     seed = args.seed;
-    setShotFolder("damage_" + GetParam());
-    launch(args.scene, args.size);
-    compareEveryFrame(GetParam());
+    setShotFolder("damage_" + c.name);
+    launch(args.scene, yard::Size(args.size.width * float(c.scale), args.size.height * float(c.scale)));
+    compareEveryFrame(c.name);
     run(text.str());
     expectAllMatched();
 }
 
-INSTANTIATE_TEST_SUITE_P(Scripts, ScriptDamage, ::testing::ValuesIn(scriptNames()),
-                         [](const auto& info) { return info.param; });
+INSTANTIATE_TEST_SUITE_P(Scripts, ScriptDamage, ::testing::ValuesIn(atScales(scriptNames())), caseName);
 
-class SceneDamage : public DamageMatch, public ::testing::WithParamInterface<std::string> {};
+class SceneDamage : public DamageMatch, public ::testing::WithParamInterface<DamageCase> {};
 
 TEST_P(SceneDamage, everyFrameOfAMonkeyVisitMatchesAFullRedraw) {
-    launch(GetParam());
-    compareEveryFrame(GetParam());
+    const DamageCase& c = GetParam();
+    launch(c.name, yard::Size(1024.0f * float(c.scale), 768.0f * float(c.scale)));
+    compareEveryFrame(c.name);
     MonkeyOptions options;
     options.events = kMonkeyEvents;
     options.seed = 5;
@@ -147,7 +169,58 @@ TEST_P(SceneDamage, everyFrameOfAMonkeyVisitMatchesAFullRedraw) {
     expectAllMatched();
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, SceneDamage, ::testing::ValuesIn(sceneNames()),
+INSTANTIATE_TEST_SUITE_P(Scenes, SceneDamage, ::testing::ValuesIn(atScales(sceneNames())), caseName);
+
+// The game does not see the frame's pixels: each seeded script, played by the
+// built binary at its window size and at twice it, writes the same dumps apart from
+// the window's own size, and its shots at the window's pixels.
+class ScriptAtTwiceTheSize : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ScriptAtTwiceTheSize, dumpsTheSameStateAndShotsTwiceAsLarge) {
+    const fs::path script = fs::path(FARM_SOURCE_DIR) / "tests/game/scripts" / (GetParam() + ".farm");
+    const std::string text = readFile(script.string());
+    const ScriptArgs args = argsOf(text);
+    if (text.find("--seed") == std::string::npos) GTEST_SKIP() << "an unseeded script plays differently each run";
+    TempDir one, two;
+    for (int scale : {1, 2}) {
+        const TempDir& out = scale == 1 ? one : two;
+        std::vector<std::string> line = {"--headless",     "--script", script.string(),
+                                         "--out",          out.path(), "--writable",
+                                         out / "writable", "--seed",   std::to_string(args.seed)};
+        line.insert(line.end(), {"--size", std::to_string(int(args.size.width) * scale) + "x" +
+                                               std::to_string(int(args.size.height) * scale)});
+        if (!args.scene.empty()) line.insert(line.end(), {"--scene", args.scene});
+        FarmRun r = runFarm(line, out.path());
+        ASSERT_EQ(r.status, 0) << r.err;
+    }
+    auto withoutWindow = [](const std::string& dump) {
+        std::istringstream in(dump);
+        std::string kept;
+        for (std::string l; std::getline(in, l);)
+            if (l.find("\"window\"") == std::string::npos) kept += l + "\n";
+        return kept;
+    };
+    size_t dumps = 0, shots = 0;
+    for (const auto& e : fs::directory_iterator(one.path())) {
+        const fs::path twin = fs::path(two.path()) / e.path().filename();
+        if (e.path().extension() == ".json") {
+            ++dumps;
+            ASSERT_TRUE(fs::exists(twin)) << twin;
+            EXPECT_EQ(withoutWindow(readFile(e.path().string())), withoutWindow(readFile(twin.string())))
+                << e.path().filename();
+        } else if (e.path().extension() == ".png") {
+            ++shots;
+            const std::string pa = readFile(e.path().string()), pb = readFile(twin.string());
+            auto a = yard::decodePng(pa.data(), pa.size()), b = yard::decodePng(pb.data(), pb.size());
+            ASSERT_TRUE(a && b) << e.path().filename();
+            EXPECT_EQ(a->width * 2, b->width) << e.path().filename();
+            EXPECT_EQ(a->height * 2, b->height) << e.path().filename();
+        }
+    }
+    EXPECT_GT(dumps + shots, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, ScriptAtTwiceTheSize, ::testing::ValuesIn(scriptNames()),
                          [](const auto& info) { return info.param; });
 
 }  // namespace

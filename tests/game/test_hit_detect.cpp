@@ -3,9 +3,12 @@
 // and left exactly as they were.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "game_test_support.h"
 #include "kit/HitDetectHelper.h"
 #include "render/Texture.h"
+#include "scene/Director.h"
 #include "scene/Layer.h"
 #include "scene/Sprite.h"
 
@@ -191,6 +194,58 @@ TEST_F(HitTest, AHiddenOrFullyFadedSpriteIsNeverHit) {
     s->setOpacity(255);
     s->setVisible(false);
     EXPECT_FALSE(HitDetectHelper::hitTest(s, yard::Vec2(5, 10)));
+}
+
+// The body outlines the washing scenes test against ("Dumy_horse.png" and the
+// like), at the design size and with the frame at twice it: a grid of points on
+// each picture, taken where every picture pixel within 3 of the point agrees (well
+// on the body or well off it), answers the same at both, and as the picture says.
+TEST_F(HitTest, BodyOutlinesAnswerTheSameAtOneAndTwoTimesTheDesignSize) {
+    struct Silhouette {
+        const char* file;
+        int on = 0, off = 0;
+    } silhouettes[] = {{"Dumy_horse.png"}, {"Dumy_pig.png"}, {"Bath_dumy.png"}};
+    constexpr int kMargin = 3;
+    for (Silhouette& body : silhouettes) {
+        // Classified on the design-size picture.
+        yard::Director::shared().setFrameSize(yard::Size(1024, 768));
+        auto picture = yard::TextureCache::shared().load(body.file);
+        ASSERT_TRUE(picture) << body.file;
+        const int w = picture->width(), h = picture->height();
+        struct Point {
+            float x, y;
+            bool on;
+        };
+        std::vector<Point> points;
+        for (int y = kMargin; y < h - kMargin; y += 23)
+            for (int x = kMargin; x < w - kMargin; x += 19) {
+                int opaque = 0, all = 0;
+                for (int dy = -kMargin; dy <= kMargin; ++dy)
+                    for (int dx = -kMargin; dx <= kMargin; ++dx, ++all)
+                        opaque += picture->alphaAt(x + dx, h - 1 - (y + dy)) != 0;
+                if (opaque == 0 || opaque == all) points.push_back({x + 0.5f, y + 0.5f, opaque == all});
+            }
+        points.push_back({-20, 10, false});
+        points.push_back({float(w) + 20, float(h) / 2, false});
+        for (const Point& p : points) (p.on ? body.on : body.off)++;
+        ASSERT_GT(body.on, 20) << body.file;
+        ASSERT_GT(body.off, 20) << body.file;
+        picture.reset();
+        for (const yard::Size window : {yard::Size(1024, 768), yard::Size(2048, 1536)}) {
+            yard::Director::shared().setFrameSize(window);
+            yard::Sprite* s = yard::Sprite::create(body.file);
+            ASSERT_TRUE(s) << body.file;
+            s->setPosition(400, 380);
+            yard::Director::shared().getRunningScene()->addChild(s);
+            ASSERT_EQ(s->getContentSize(), yard::Size(float(w), float(h))) << body.file;
+            int wrong = 0;
+            for (const Point& p : points)
+                if (HitDetectHelper::hitTest(s, yard::Vec2(p.x, p.y)) != p.on) ++wrong;
+            EXPECT_EQ(wrong, 0) << body.file << " at " << window.width << " x " << window.height << ": " << wrong
+                                << " of " << points.size() << " points answered wrong";
+            s->removeFromParent();
+        }
+    }
 }
 
 TEST_F(HitTest, TheReaderTellsWhenNothingWasReadYet) {
