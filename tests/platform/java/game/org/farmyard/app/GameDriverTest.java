@@ -128,7 +128,8 @@ public final class GameDriverTest {
         check(Files.readString(writable.resolve("store.json")).contains("AdScaleRatio"),
               "the store is in the writable folder given at create");
         seconds(0.5);
-        check(reader.bytesRead > 100_000 && reader.served.contains("msbg.png"),
+        // 2340 x 1080 draws the pictures' @2x twins.
+        check(reader.bytesRead > 100_000 && reader.served.contains("msbg@2x.png"),
               "the main menu's pictures come through the Java reader (" + reader.bytesRead + " bytes)");
 
         // One finger at a time.
