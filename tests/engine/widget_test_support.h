@@ -17,6 +17,7 @@
 #include "render/Texture.h"
 #include "scene/Director.h"
 #include "scene/Layer.h"
+#include "support/pictures.h"
 
 namespace yard::test {
 
@@ -24,18 +25,9 @@ inline constexpr double kDt = 1.0 / 32;  // exact in binary, so emission counts 
 inline constexpr const char* kFont = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf";
 inline const std::string kData = std::string(FARM_SOURCE_DIR) + "/tests/engine/data";
 
+// A picture of one straight-alpha colour (stored premultiplied, as pictures are).
 inline Image solidImage(int w, int h, Color4B c) {
-    Image img;
-    img.width = w;
-    img.height = h;
-    img.pixels.resize(size_t(w) * size_t(h) * 4);
-    for (size_t i = 0; i < img.pixels.size(); i += 4) {
-        img.pixels[i] = uint8_t(c.r * c.a / 255);
-        img.pixels[i + 1] = uint8_t(c.g * c.a / 255);
-        img.pixels[i + 2] = uint8_t(c.b * c.a / 255);
-        img.pixels[i + 3] = c.a;
-    }
-    return img;
+    return solidPicture(w, h, {uint8_t(c.r * c.a / 255), uint8_t(c.g * c.a / 255), uint8_t(c.b * c.a / 255), c.a});
 }
 
 inline std::string pngOf(int w, int h, Color4B c) { return *encodePng(solidImage(w, h, c)); }
