@@ -118,7 +118,8 @@ void JsonWriter::value(double d) {
         return;
     }
     // Game time is a sum of 1/60 steps: six decimals keep it readable and exact enough.
-    d = std::round(d * 1e6) / 1e6;
+    // (Past 1e15 there are no decimals left to round, and d * 1e6 could overflow.)
+    if (std::fabs(d) < 1e15) d = std::round(d * 1e6) / 1e6;
     if (d == 0) d = 0;
     char buf[40];
     auto r = std::to_chars(buf, buf + sizeof buf, d);

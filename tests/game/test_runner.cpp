@@ -3,7 +3,10 @@
 // it), the state dump's content, and recorded scripts reading back as they were.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "GameApp.h"
+#include "JsonWriter.h"
 #include "Runner.h"
 #include "SceneRegistry.h"
 #include "Script.h"
@@ -99,6 +102,24 @@ protected:
     GameApp app;
     TempDir out;
 };
+
+// The dump's numbers: game time to six decimals, and always valid JSON.
+TEST(JsonWriterNumbers, SixDecimalsAndNullForWhatJsonCannotSay) {
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {0.5, "0.5"},    {1.0 / 3, "0.333333"},   {-0.0, "0"},        {60 * (1.0 / 60), "1"},
+        {1e20, "1e+20"}, {-1.7e308, "-1.7e+308"}, {INFINITY, "null"}, {NAN, "null"},
+    };
+    for (const auto& c : cases) {
+        JsonWriter w;
+        w.value(c.value);
+        EXPECT_EQ(w.text(), c.text) << c.value;
+        yard::json::Document doc;
+        EXPECT_TRUE(doc.parse(w.text())) << w.text();
+    }
+}
 
 TEST(Script, BadLinesAreNamedByFileAndLine) {
     struct Case {
