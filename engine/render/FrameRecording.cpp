@@ -417,17 +417,6 @@ std::vector<PixelRect> Renderer::endFrame(bool full) {
     bool whole = changedFrame;
     if (!whole) {
         auto rawBoxes = changedBoxes(k.last, k.now);
-        if (getenv("DBG_DAMAGE")) {
-            for (size_t i = 0; i < k.draws.commands.size(); ++i) {
-                const DrawCommand& c = k.draws.commands[i];
-                bool changed = std::find(rawBoxes.begin(), rawBoxes.end(), c.box) != rawBoxes.end();
-                if (c.kind == DrawCommand::Triangles) continue;
-                fprintf(stderr, "DMG %zu kind %d %s box %d,%d %dx%d %s\n", i, int(c.kind),
-                        c.kind == DrawCommand::Texture && c.tex ? c.tex->name().c_str() : "-", c.box.x, c.box.y,
-                        c.box.w, c.box.h, changed ? "CHANGED" : "");
-            }
-            fprintf(stderr, "DMG ---- backdrop %zu of %zu\n", backdropLength(W, H), k.draws.commands.size());
-        }
         damage = mergeDamage(rawBoxes, W, H);
         // Most of the frame changed: cutting the draws up would cost more than it saves.
         whole = totalArea(damage) * 10 >= int64_t(W) * H * kWholeTenths;
