@@ -40,7 +40,7 @@ bool parseSeed(const std::string& s, uint64_t& seed) {
 const char* usageText() {
     return "usage: farm [--size WxH] [--scene NAME] [--seed N] [--assets DIR] [--writable DIR]\n"
            "            [--headless --script FILE [--out DIR]] [--headless --monkey N [--out DIR]]\n"
-           "            [--fullscreen] [--locked] [--record FILE]\n"
+           "            [--fullscreen] [--locked] [--record FILE] [--renderer gl|software]\n"
            "  --size WxH        window size in pixels (default 1024x768)\n"
            "  --scene NAME      start in that scene class instead of the main menu\n"
            "  --seed N          seed of the game's random source (default: fresh)\n"
@@ -53,7 +53,9 @@ const char* usageText() {
            "  --locked          for small children: full screen, and leaving needs Escape held\n"
            "                    for three seconds (also: locked = true in the player's config,\n"
            "                    $XDG_CONFIG_HOME/farmyard/player.conf)\n"
-           "  --record FILE     write the session's input as a replayable script\n";
+           "  --record FILE     write the session's input as a replayable script\n"
+           "  --renderer R      headless: gl draws the shots on the GPU (headless OpenGL ES 3),\n"
+           "                    software (the default) with the software renderer\n";
 }
 
 std::optional<Options> parseOptions(int argc, const char* const* argv, std::string& error) {
@@ -115,6 +117,12 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::stri
             if (!takeValue(o.script)) return std::nullopt;
         } else if (arg == "--out") {
             if (!takeValue(o.out)) return std::nullopt;
+        } else if (arg == "--renderer") {
+            if (!takeValue(o.renderer)) return std::nullopt;
+            if (o.renderer != "gl" && o.renderer != "software") {
+                error = "--renderer wants gl or software, not '" + o.renderer + "'";
+                return std::nullopt;
+            }
         } else if (arg == "--record") {
             if (!takeValue(o.record)) return std::nullopt;
         } else if (arg == "--monkey") {

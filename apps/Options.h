@@ -20,6 +20,7 @@ struct Options {
     bool fullscreen = false;
     bool locked = false;  // desktop player: the locked mode for small children
     std::string record;
+    std::string renderer = "software";  // "gl": the GPU renderer draws the frames (headless GL)
     bool help = false;
 };
 
