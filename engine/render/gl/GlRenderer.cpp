@@ -475,7 +475,7 @@ void GlRenderer::emitMapped(const Source& src, double sx0, double sy0, double sx
     const uint8_t color[4] = {mul8(tint.r, tint.a), mul8(tint.g, tint.a), mul8(tint.b, tint.a), tint.a};
     const Map regionToPx = toPx * Map(1, 0, 0, 1, rx0, ry0);
     uint8_t mode;
-    double qx0 = sx0, qy0 = sy0, qx1 = sx1, qy1 = sy1;
+    double qx0 = 0, qy0 = 0, qx1 = 0, qy1 = 0;
     if (axis) {
         mode = regionToPx.isPixelExact() ? kNearest : kBilinearPad;
     } else {
@@ -485,11 +485,24 @@ void GlRenderer::emitMapped(const Source& src, double sx0, double sy0, double sx
     }
     const uint8_t unit = uint8_t(use(src.tex, blend));
     const uint32_t base = uint32_t(vertices_.size());
-    const double sx[4] = {qx0, qx1, qx1, qx0}, sy[4] = {qy0, qy0, qy1, qy1};
-    for (int k = 0; k < 4; ++k) {
-        double x, y;
-        toPx.apply(sx[k], sy[k], x, y);
-        pushVertex(float(x), float(y), float(sx[k]), float(sy[k]), region, pixels, color, mode, unit);
+    if (axis) {
+        // Exactly the pixels of the box, whose centres the quad holds: no edge
+        // falls on a pixel centre, where GL's rule for ties would differ from ours.
+        const Map toSource = toPx.inverse();
+        const double bx[4] = {double(box.x0), double(box.x1), double(box.x1), double(box.x0)};
+        const double by[4] = {double(box.y0), double(box.y0), double(box.y1), double(box.y1)};
+        for (int k = 0; k < 4; ++k) {
+            double u, v;
+            toSource.apply(bx[k], by[k], u, v);
+            pushVertex(float(bx[k]), float(by[k]), float(u), float(v), region, pixels, color, mode, unit);
+        }
+    } else {
+        const double sx[4] = {qx0, qx1, qx1, qx0}, sy[4] = {qy0, qy0, qy1, qy1};
+        for (int k = 0; k < 4; ++k) {
+            double x, y;
+            toPx.apply(sx[k], sy[k], x, y);
+            pushVertex(float(x), float(y), float(sx[k]), float(sy[k]), region, pixels, color, mode, unit);
+        }
     }
     for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) indices_.push_back(base + i);
     batches_.back().count += 6;
@@ -559,6 +572,10 @@ void GlRenderer::emitFill(Rect localRect, const Map& toPx, Color4B c, BlendFunc 
     if (box.empty()) return;
     use(0, blend);
     const uint32_t base = uint32_t(vertices_.size());
+    if (toPx.isAxisAligned()) {  // the box's pixels, as for pictures
+        x[0] = x[3] = box.x0, x[1] = x[2] = box.x1;
+        y[0] = y[1] = box.y0, y[2] = y[3] = box.y1;
+    }
     for (int k = 0; k < 4; ++k) pushVertex(float(x[k]), float(y[k]), 0, 0, none, none, color, kFlat, 0);
     for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) indices_.push_back(base + i);
     batches_.back().count += 6;
