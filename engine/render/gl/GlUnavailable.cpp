@@ -24,6 +24,7 @@ std::unique_ptr<HeadlessGl> HeadlessGl::create(std::string& why) {
 void HeadlessGl::draw(const Surface&, Color4B, const RecordedFrame&) {}
 void HeadlessGl::attach(Renderer&) {}
 void HeadlessGl::detach() {}
+void HeadlessGl::finish() {}
 Image HeadlessGl::read() const { return {}; }
 const std::string& HeadlessGl::description() const {
     static const std::string none = "no GL";

@@ -1,5 +1,7 @@
 #include "render/gl/HeadlessGl.h"
 
+#include <GLES3/gl3.h>
+
 #include "render/Renderer.h"
 #include "render/Surface.h"
 #include "render/gl/GlContext.h"
@@ -54,6 +56,11 @@ void HeadlessGl::attach(Renderer& r) {
 void HeadlessGl::detach() {
     if (attached_) attached_->onFrameRecorded = nullptr;
     attached_ = nullptr;
+}
+
+void HeadlessGl::finish() {
+    context_->makeCurrent();
+    glFinish();
 }
 
 Image HeadlessGl::read() const {

@@ -32,6 +32,8 @@ public:
     // until detach(), which must come before `r` goes.
     void attach(Renderer& r);
     void detach();
+    // Waits until every pixel of the frames drawn so far is there.
+    void finish();
     // The last frame drawn, premultiplied RGBA8, top row first; empty before the first.
     Image read() const;
     GlRenderer& renderer() { return *renderer_; }
