@@ -69,5 +69,37 @@ TEST_P(GlScenes, theGpuFrameMatchesTheSoftwareFrame) {
 INSTANTIATE_TEST_SUITE_P(Scenes, GlScenes, ::testing::ValuesIn(SceneRegistry::shared().names()),
                          [](const auto& info) { return info.param; });
 
+// The runner's `--renderer gl`: its shot is the GPU frame where a context can be
+// made (one warning and the software frame where not), and it agrees with the
+// software run's shot; an unknown renderer is refused.
+TEST(GlRunner, shotsDrawnOnTheGpuMatchTheSoftwareShots) {
+    TempDir dir;
+    writeFile(dir / "visit.farm", "wait 1\nshot visit.png\n");
+    yard::Image shots[2];
+    const char* renderers[2] = {"software", "gl"};
+    for (int i = 0; i < 2; ++i) {
+        const FarmRun r = runFarm({"--headless", "--renderer", renderers[i], "--scene", "Pig_View", "--seed", "3",
+                                   "--script", "visit.farm", "--out", renderers[i], "--writable", dir / "w"},
+                                  dir.path());
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string png = readFile(dir / (std::string(renderers[i]) + "/visit.png"));
+        auto img = yard::decodePng(png.data(), png.size());
+        ASSERT_TRUE(img) << renderers[i];
+        shots[i] = *img;
+        if (i == 1) {
+            EXPECT_TRUE(r.err.find("drawing with OpenGL ES") != std::string::npos ||
+                        r.err.find("drawing with the software renderer") != std::string::npos)
+                << r.err;
+        }
+    }
+    const yard::test::FrameDiff d = yard::test::compareFrames(shots[1], shots[0], 4);
+    EXPECT_GE(d.share(), 0.995) << d.pixels - d.within << " pixels beyond 4 levels; pictures in "
+                                << yard::test::writeFramePictures("runner_Pig_View", shots[1], shots[0]);
+
+    const FarmRun bad = runFarm({"--headless", "--renderer", "vulkan", "--script", "visit.farm"}, dir.path());
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("--renderer wants gl or software"), std::string::npos) << bad.err;
+}
+
 }  // namespace
 }  // namespace game::test
