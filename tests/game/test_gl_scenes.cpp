@@ -15,8 +15,10 @@
 namespace game::test {
 namespace {
 
-// The visit: the scene's opening (its animations under way, its pictures loaded).
+// The visit: the scene's opening (its animations under way, its pictures loaded), then a finger
+// across the middle (brushes, stamps, particles, a piece picked up and dropped).
 constexpr int kVisitFrames = 90;
+constexpr const char* kVisitTouches = "drag 300 420 720 360 24\nframes 20\n";
 
 class GlScenes : public Playthrough, public ::testing::WithParamInterface<std::string> {
 protected:
@@ -46,7 +48,7 @@ protected:
 
 TEST_P(GlScenes, theGpuFrameMatchesTheSoftwareFrame) {
     launch(GetParam());
-    run("frames " + std::to_string(kVisitFrames) + "\n");
+    run("frames " + std::to_string(kVisitFrames) + "\n" + kVisitTouches);
 
     yard::Director& d = yard::Director::shared();
     d.setDamageTracking(true);

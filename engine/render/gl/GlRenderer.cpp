@@ -64,7 +64,22 @@ flat in ivec4 vBox;
 flat in vec4 vColor;
 flat in uvec2 vMode;
 out vec4 oColor;
-vec4 fetch(ivec2 p) {
+// The four texels around a sample, clamped into the region: one choice of unit a pixel.
+#define TAPS(n) t00 = texelFetch(uTex[n], a, 0); t10 = texelFetch(uTex[n], ivec2(b.x, a.y), 0); \
+    t01 = texelFetch(uTex[n], ivec2(a.x, b.y), 0); t11 = texelFetch(uTex[n], b, 0); break;
+void taps(ivec2 a, ivec2 b, out vec4 t00, out vec4 t10, out vec4 t01, out vec4 t11) {
+    switch (int(vMode.y)) {
+    case 0: TAPS(0)
+    case 1: TAPS(1)
+    case 2: TAPS(2)
+    case 3: TAPS(3)
+    case 4: TAPS(4)
+    case 5: TAPS(5)
+    case 6: TAPS(6)
+    default: TAPS(7)
+    }
+}
+vec4 nearest(ivec2 p) {
     switch (int(vMode.y)) {
     case 0: return texelFetch(uTex[0], p, 0);
     case 1: return texelFetch(uTex[1], p, 0);
@@ -76,29 +91,31 @@ vec4 fetch(ivec2 p) {
     default: return texelFetch(uTex[7], p, 0);
     }
 }
-vec4 tap(ivec2 p, bool pad) {
-    if (pad) return fetch(clamp(p, vRegion.xy, vRegion.zw - 1));
-    if (any(lessThan(p, vRegion.xy)) || any(greaterThanEqual(p, vRegion.zw))) return vec4(0.0);
-    return fetch(p);
-}
 void main() {
     uint mode = vMode.x;
+    ivec2 lo = vRegion.xy, hi = vRegion.zw - 1;
     vec4 c = vec4(1.0);
     if (mode == 1u) {
-        c = tap(ivec2(floor(vUv)), true);
+        c = nearest(clamp(ivec2(floor(vUv)), lo, hi));
     } else if (mode >= 2u) {
-        bool pad = mode == 2u;
-        if (!pad) {
-            vec2 f = vec2(gl_FragCoord.x, uSize.y - gl_FragCoord.y);
-            if (f.x < float(vBox.x) || f.y < float(vBox.y) || f.x >= float(vBox.z) || f.y >= float(vBox.w)) discard;
-        }
         vec2 p = vUv - 0.5;
         vec2 i0 = floor(p);
         vec2 w = floor((p - i0) * 128.0) / 128.0;
         ivec2 i = ivec2(i0);
-        vec4 top = mix(tap(i, pad), tap(i + ivec2(1, 0), pad), w.x);
-        vec4 bottom = mix(tap(i + ivec2(0, 1), pad), tap(i + ivec2(1, 1), pad), w.x);
-        c = mix(top, bottom, w.y);
+        vec4 t00, t10, t01, t11;
+        taps(clamp(i, lo, hi), clamp(i + 1, lo, hi), t00, t10, t01, t11);
+        if (mode == 3u) {
+            // Clear outside the region, and nothing outside the pixel box.
+            vec2 f = vec2(gl_FragCoord.x, uSize.y - gl_FragCoord.y);
+            if (f.x < float(vBox.x) || f.y < float(vBox.y) || f.x >= float(vBox.z) || f.y >= float(vBox.w)) discard;
+            vec2 in0 = vec2(greaterThanEqual(i, lo)) * vec2(lessThanEqual(i, hi));
+            vec2 in1 = vec2(greaterThanEqual(i + 1, lo)) * vec2(lessThanEqual(i + 1, hi));
+            t00 *= in0.x * in0.y;
+            t10 *= in1.x * in0.y;
+            t01 *= in0.x * in1.y;
+            t11 *= in1.x * in1.y;
+        }
+        c = mix(mix(t00, t10, w.x), mix(t01, t11, w.x), w.y);
     }
     oColor = c * vColor;
 }
