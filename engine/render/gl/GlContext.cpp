@@ -18,9 +18,6 @@ bool hasExtension(const char* list, const char* name) {
     return false;
 }
 
-// Contexts alive: the display (one per process on this platform) is let go with the last.
-int gLiveContexts = 0;
-
 }  // namespace
 
 std::unique_ptr<GlContext> GlContext::createHeadless(std::string& why) {
@@ -43,7 +40,6 @@ std::unique_ptr<GlContext> GlContext::createHeadless(std::string& why) {
     }
     std::unique_ptr<GlContext> gl(new GlContext);
     gl->display_ = display;
-    ++gLiveContexts;
     if (!hasExtension(eglQueryString(display, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context")) {
         why = "EGL cannot make a context current without a surface (EGL_KHR_surfaceless_context)";
         return nullptr;
@@ -85,11 +81,11 @@ GlContext::~GlContext() {
     if (!display_) return;
     eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     if (context_) eglDestroyContext(display_, context_);
-    if (--gLiveContexts == 0) {
-        eglTerminate(display_);
-        // The thread's EGL state goes too, so a leak checker sees nothing kept for it.
-        eglReleaseThread();
-    }
+    // The display (one a process on this platform) stays initialised to the end of
+    // the process: terminating it unloads the driver, and a driver loaded again for
+    // the next context costs more than keeping it (and leaves a leak checker
+    // nothing to name the driver's own allocations by).
+    eglReleaseThread();
 }
 
 bool GlContext::makeCurrent() {
