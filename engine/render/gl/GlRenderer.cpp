@@ -264,14 +264,6 @@ Image GlTarget::read() const {
     return img;
 }
 
-Color4B GlTarget::pixel(int x, int yFromTop) const {
-    if (!ok_ || x < 0 || yFromTop < 0 || x >= width_ || yFromTop >= height_) return {0, 0, 0, 0};
-    uint8_t p[4] = {};
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-    glReadPixels(x, height_ - 1 - yFromTop, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-    return {p[0], p[1], p[2], p[3]};
-}
-
 // ---- the renderer
 
 GlRenderer::GlRenderer() {

@@ -53,8 +53,6 @@ public:
     void bind() const;
     // Its pixels, premultiplied RGBA8, top row first (as the frame Surface's).
     Image read() const;
-    // One pixel, rows from the top (the read-back of a hit test).
-    Color4B pixel(int x, int yFromTop) const;
 
 private:
     unsigned fbo_ = 0, colour_ = 0;
