@@ -56,7 +56,7 @@ const char* usageText() {
     return "usage: farm [--size WxH] [--scene NAME] [--seed N] [--assets DIR] [--writable DIR]\n"
            "            [--headless --script FILE [--out DIR]] [--headless --monkey N [--out DIR]]\n"
            "            [--fullscreen] [--locked] [--sound on|off] [--music on|off] [--record FILE]\n"
-           "            [--version] [--help]\n"
+           "            [--renderer gl|software] [--version] [--help]\n"
            "  --size WxH        window size in pixels (default 1024x768)\n"
            "  --scene NAME      start in that scene class instead of the main menu\n"
            "  --seed N          seed of the game's random source (default: fresh)\n"
@@ -72,6 +72,8 @@ const char* usageText() {
            "                    flips them for the session)\n"
            "  --music on|off    start with the music on or off\n"
            "  --record FILE     write the session's input as a replayable script\n"
+           "  --renderer R      headless: gl draws the shots on the GPU (headless OpenGL ES 3),\n"
+           "                    software (the default) with the software renderer\n"
            "  --version         print the game's version\n"
            "The player's config, $XDG_CONFIG_HOME/farmyard/player.conf (~/.config/farmyard/player.conf),\n"
            "takes the lines locked = true, fullscreen = true, sound = off, music = off.\n";
@@ -146,6 +148,12 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::stri
             if (!takeValue(o.script)) return std::nullopt;
         } else if (arg == "--out") {
             if (!takeValue(o.out)) return std::nullopt;
+        } else if (arg == "--renderer") {
+            if (!takeValue(o.renderer)) return std::nullopt;
+            if (o.renderer != "gl" && o.renderer != "software") {
+                error = "--renderer wants gl or software, not '" + o.renderer + "'";
+                return std::nullopt;
+            }
         } else if (arg == "--record") {
             if (!takeValue(o.record)) return std::nullopt;
         } else if (arg == "--monkey") {

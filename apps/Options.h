@@ -23,6 +23,7 @@ struct Options {
     // child's taps still flip them for the session). Empty: not given.
     std::optional<bool> sound, music;
     std::string record;
+    std::string renderer = "software";  // "gl": the GPU renderer draws the frames (headless GL)
     bool help = false;
     bool version = false;
 };

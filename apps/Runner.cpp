@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "GameApp.h"
+#include "GlFrame.h"
 #include "SceneRegistry.h"
 #include "StateDump.h"
 #include "event/Events.h"
@@ -90,7 +91,7 @@ RunResult runScript(const Script& script, GameApp& app, const std::string& outDi
         case Command::Shot: {
             // A run that skips drawing (the headless runner) draws the frame it shows.
             if (!yard::Director::shared().isFrameDrawing()) yard::Director::shared().drawFrame();
-            auto png = yard::encodePng(yard::Director::shared().frame().image());
+            auto png = yard::encodePng(shotImage());
             const std::string path = outputPath(outDir, c.arg);
             if (!png || !writeOutput(path, *png)) return fail(c, "could not write the shot " + path);
             break;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "GlFrame.h"
 #include "Monkey.h"
 #include "Mp3Length.h"
 #include "Options.h"
@@ -69,7 +70,9 @@ int runHeadless(const Options& options) {
     // Nothing looks at a frame between shots: they draw their own (the monkey draws
     // some frames of its own too, to play the renderer).
     yard::Director::shared().setFrameDrawing(false);
+    if (options.renderer == "gl") startGlFrame();
     RunResult result = runScript(*script, session.app(), options.out, context);
+    stopGlFrame();
     if (!result.ok) {
         std::fprintf(stderr, "%s\n", result.error.c_str());
         return 1;

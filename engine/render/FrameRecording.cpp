@@ -412,6 +412,7 @@ std::vector<PixelRect> Renderer::endFrame(bool full) {
         k.haveBackdrop = false;
         return damage;
     }
+    if (onFrameRecorded) onFrameRecorded(*f, k.background, k.draws);
     const bool changedFrame = full || !k.haveLast || k.lastId != f->id() || k.lastVersion != f->version() ||
                               !(k.lastBackground == k.background);
     bool whole = changedFrame;

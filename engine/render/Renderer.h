@@ -2,6 +2,7 @@
 // surface with pixman, premultiplied RGBA8. Coordinates handed in are design units
 // of the target, origin bottom-left, y up; the target maps them to its pixels.
 #pragma once
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -59,6 +60,9 @@ public:
     std::vector<PixelRect> endFrame(bool full);
     // The next endFrame redraws all (the frame was drawn some other way).
     void forgetFrame();
+    // Handed every recorded frame at endFrame, before the software replay, so that
+    // another renderer (engine/render/gl) can replay the same draws. Empty: none.
+    std::function<void(const Surface& frame, Color4B background, const RecordedFrame& draws)> onFrameRecorded;
 
     // Counters for benchmarks and tests.
     size_t drawCalls() const { return drawCalls_; }

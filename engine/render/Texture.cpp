@@ -110,7 +110,26 @@ Texture::Texture(Image image, std::string name) : name_(std::move(name)), id_(++
 Texture::Texture(std::shared_ptr<PictureDecode> decode, int width, int height, std::string name)
     : decode_(std::move(decode)), width_(width), height_(height), name_(std::move(name)), id_(++gTextureIds) {}
 
+namespace {
+std::vector<std::pair<void*, Texture::DropListener>>& dropListeners() {
+    // Never destroyed: textures may outlive static destruction.
+    static auto* listeners = new std::vector<std::pair<void*, Texture::DropListener>>;
+    return *listeners;
+}
+}  // namespace
+
+void Texture::addDropListener(void* owner, DropListener listener) {
+    removeDropListener(owner);
+    dropListeners().push_back({owner, listener});
+}
+
+void Texture::removeDropListener(void* owner) {
+    auto& l = dropListeners();
+    l.erase(std::remove_if(l.begin(), l.end(), [&](const auto& e) { return e.first == owner; }), l.end());
+}
+
 Texture::~Texture() {
+    for (const auto& [owner, listener] : dropListeners()) listener(owner, id_);
     // A decode nobody has started is given up; one under way finishes into its own
     // memory, which the worker lets go of.
     if (decode_) decode_->cancel();

@@ -80,6 +80,12 @@ public:
         if (decode_) finishDecode();
     }
 
+    // Told the id of every texture as it is destroyed, so that a copy kept elsewhere
+    // (a GPU renderer's) is let go with it. Main thread; one listener per owner.
+    using DropListener = void (*)(void* owner, uint64_t id);
+    static void addDropListener(void* owner, DropListener listener);
+    static void removeDropListener(void* owner);
+
 private:
     void finishDecode() const;
     void adopt(Image image, Rect visible) const;

@@ -1,0 +1,158 @@
+// The GPU renderer on every registered scene at 1024 × 768, after two seconds in
+// the scene: the CPU time to build and submit a frame from its recorded draws
+// (vertices, batches, GL calls; the pictures already uploaded), with the draw calls,
+// vertices and batches per frame as counters; and, apart, the frame through to
+// the last pixel (glFinish: the GPU's own time, llvmpipe's threads here).
+//
+// Needs a headless OpenGL ES 3 context (Mesa's surfaceless EGL); without one every
+// benchmark is skipped with the reason.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Options.h"
+#include "Runner.h"
+#include "SceneRegistry.h"
+#include "Script.h"
+#include "Session.h"
+#include "audio/RecordingAudio.h"
+#include "platform/recorder/RecordingHost.h"
+#include "render/Renderer.h"
+#include "render/Surface.h"
+#include "render/Texture.h"
+#include "render/gl/GlRenderer.h"
+#include "render/gl/HeadlessGl.h"
+#include "scene/Director.h"
+#include "skeleton/SkeletonCache.h"
+
+namespace {
+
+double gameTime() {
+    yard::Director* d = yard::Director::instanceOrNull();
+    return d ? d->getTime() : 0.0;
+}
+
+std::unique_ptr<yard::HeadlessGl>& gl() {
+    static std::unique_ptr<yard::HeadlessGl> g;
+    return g;
+}
+std::string& glMissing() {
+    static std::string why;
+    return why;
+}
+
+// A scene launched as the runner launches it, two seconds played, and one frame's
+// draws written down (valid while nothing more is played).
+struct SceneFrame {
+    explicit SceneFrame(const std::string& scene) {
+        Options o;
+        o.scene = scene;
+        o.seed = 7;
+        o.writable = "/tmp/farm-bench-gl";
+        auto audio = std::make_unique<yard::RecordingAudio>();
+        audio->setClock(gameTime);
+        auto host = std::make_unique<yard::RecordingHost>();
+        host->setClock(gameTime);
+        session = std::make_unique<Session>(o, std::move(audio), std::move(host));
+        session->launch();
+        yard::Director& d = yard::Director::shared();
+        d.setFrameDrawing(false);
+        std::string error;
+        auto script = parseScript("wait 2\n", "bench_gl", error);
+        if (script) runScript(*script, session->app(), "");
+        d.setDamageTracking(true);
+        d.renderer().onFrameRecorded = [this](const yard::Surface& frame, yard::Color4B bg,
+                                              const yard::RecordedFrame& draws) {
+            surface = &frame;
+            background = bg;
+            recorded = draws;
+        };
+        d.drawFrame();
+        d.renderer().onFrameRecorded = nullptr;
+    }
+    ~SceneFrame() {
+        session.reset();
+        yard::TextureCache::shared().clear();
+        yard::SkeletonCache::shared().clear();
+    }
+    std::unique_ptr<Session> session;
+    const yard::Surface* surface = nullptr;
+    yard::Color4B background;
+    yard::RecordedFrame recorded;
+};
+
+void setCounters(benchmark::State& state, const SceneFrame& f) {
+    const auto& s = gl()->renderer().lastFrame();
+    state.counters["draw_calls"] = double(s.drawCalls);
+    state.counters["vertices"] = double(s.vertices);
+    state.counters["draws"] = double(f.recorded.commands.size());
+    state.counters["uploads"] = double(s.uploads);
+}
+
+void submitFrame(benchmark::State& state, const std::string& scene) {
+    if (!gl()) {
+        state.SkipWithError(("no OpenGL ES 3 context: " + glMissing()).c_str());
+        return;
+    }
+    SceneFrame f(scene);
+    if (!f.surface) {
+        state.SkipWithError("no frame was recorded");
+        return;
+    }
+    for (int i = 0; i < 5; ++i) {  // the pictures go up, the driver builds its shader variants
+        gl()->draw(*f.surface, f.background, f.recorded);
+        gl()->finish();
+    }
+    for (auto _ : state) {
+        gl()->draw(*f.surface, f.background, f.recorded);
+        state.PauseTiming();
+        gl()->finish();
+        state.ResumeTiming();
+    }
+    setCounters(state, f);
+}
+
+void finishedFrame(benchmark::State& state, const std::string& scene) {
+    if (!gl()) {
+        state.SkipWithError(("no OpenGL ES 3 context: " + glMissing()).c_str());
+        return;
+    }
+    SceneFrame f(scene);
+    if (!f.surface) {
+        state.SkipWithError("no frame was recorded");
+        return;
+    }
+    gl()->draw(*f.surface, f.background, f.recorded);
+    gl()->finish();
+    for (auto _ : state) {
+        gl()->draw(*f.surface, f.background, f.recorded);
+        gl()->finish();
+    }
+    setCounters(state, f);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    gl() = yard::HeadlessGl::create(glMissing());
+    if (gl()) std::fprintf(stderr, "bench_gl: %s\n", gl()->description().c_str());
+    for (const std::string& scene : SceneRegistry::shared().names()) {
+        // A fixed count: the untimed wait for the pixels would otherwise make the
+        // library play thousands of frames to fill its timed half second.
+        benchmark::RegisterBenchmark(("GlSubmit/" + scene).c_str(), submitFrame, scene)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(100);
+        benchmark::RegisterBenchmark(("GlFinished/" + scene).c_str(), finishedFrame, scene)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    gl().reset();
+    return 0;
+}

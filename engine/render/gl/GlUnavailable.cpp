@@ -1,0 +1,34 @@
+// The stand-in of a build without EGL and GLES headers: no context can be made, so
+// everything draws with the software renderer.
+#include "render/gl/GlContext.h"
+#include "render/gl/GlRenderer.h"
+#include "render/gl/HeadlessGl.h"
+
+namespace yard {
+
+std::unique_ptr<GlContext> GlContext::createHeadless(std::string& why) {
+    why = "built without EGL and OpenGL ES (libegl-dev, libgles-dev)";
+    return nullptr;
+}
+GlContext::~GlContext() = default;
+bool GlContext::makeCurrent() { return false; }
+GlRenderer::~GlRenderer() = default;
+GlTarget::~GlTarget() = default;
+
+HeadlessGl::HeadlessGl() = default;
+HeadlessGl::~HeadlessGl() = default;
+std::unique_ptr<HeadlessGl> HeadlessGl::create(std::string& why) {
+    why = "built without EGL and OpenGL ES (libegl-dev, libgles-dev)";
+    return nullptr;
+}
+void HeadlessGl::draw(const Surface&, Color4B, const RecordedFrame&) {}
+void HeadlessGl::attach(Renderer&) {}
+void HeadlessGl::detach() {}
+void HeadlessGl::finish() {}
+Image HeadlessGl::read() const { return {}; }
+const std::string& HeadlessGl::description() const {
+    static const std::string none = "no GL";
+    return none;
+}
+
+}  // namespace yard
