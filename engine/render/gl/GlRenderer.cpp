@@ -166,15 +166,16 @@ struct MeshTriangle {
     bool ok = false;
 };
 
-MeshTriangle prepareTriangle(const Vertex* q, const Map& toPx) {
+// `scale`: texture pixels a unit of the vertices' texture coordinates.
+MeshTriangle prepareTriangle(const Vertex* q, const Map& toPx, double scale) {
     MeshTriangle tr;
     for (int k = 0; k < 3; ++k) toPx.apply(q[k].pos.x, q[k].pos.y, tr.x[k], tr.y[k]);
     for (int k = 0; k < 3; ++k)
         if (!(std::fabs(tr.x[k]) < raster::kMaxTrianglePx && std::fabs(tr.y[k]) < raster::kMaxTrianglePx)) return tr;
     Map P(tr.x[1] - tr.x[0], tr.y[1] - tr.y[0], tr.x[2] - tr.x[0], tr.y[2] - tr.y[0], tr.x[0], tr.y[0]);
     if (std::fabs(P.det()) < 1e-9) return tr;
-    Map U(q[1].uv.x - q[0].uv.x, q[1].uv.y - q[0].uv.y, q[2].uv.x - q[0].uv.x, q[2].uv.y - q[0].uv.y, q[0].uv.x,
-          q[0].uv.y);
+    Map U((q[1].uv.x - q[0].uv.x) * scale, (q[1].uv.y - q[0].uv.y) * scale, (q[2].uv.x - q[0].uv.x) * scale,
+          (q[2].uv.y - q[0].uv.y) * scale, q[0].uv.x * scale, q[0].uv.y * scale);
     tr.toUv = U * P.inverse();
     if (q[0].color == q[1].color && q[0].color == q[2].color) {
         tr.color = q[0].color;
@@ -482,7 +483,16 @@ void GlRenderer::emitMapped(const Source& src, double sx0, double sy0, double sx
     const int16_t region[4] = {int16_t(rx0), int16_t(ry0), int16_t(rx1), int16_t(ry1)};
     const int16_t pixels[4] = {int16_t(box.x0), int16_t(box.y0), int16_t(box.x1), int16_t(box.y1)};
     const uint8_t color[4] = {mul8(tint.r, tint.a), mul8(tint.g, tint.a), mul8(tint.b, tint.a), tint.a};
-    const Map regionToPx = toPx * Map(1, 0, 0, 1, rx0, ry0);
+    Map regionToPx = toPx * Map(1, 0, 0, 1, rx0, ry0);
+    Map placed = toPx;
+    if (axis && regionToPx.isUnitLinear() && !regionToPx.isPixelExact()) {
+        // Scale 1 at a fractional offset lands on whole pixels (half a pixel goes to
+        // the lower one), as the software renderer places it.
+        const double dx = std::ceil(regionToPx.tx - 0.5) - regionToPx.tx;
+        const double dy = std::ceil(regionToPx.ty - 0.5) - regionToPx.ty;
+        regionToPx.tx += dx, regionToPx.ty += dy;
+        placed.tx += dx, placed.ty += dy;
+    }
     uint8_t mode;
     double qx0 = 0, qy0 = 0, qx1 = 0, qy1 = 0;
     if (axis) {
@@ -497,7 +507,7 @@ void GlRenderer::emitMapped(const Source& src, double sx0, double sy0, double sx
     if (axis) {
         // Exactly the pixels of the box, whose centres the quad holds: no edge
         // falls on a pixel centre, where GL's rule for ties would differ from ours.
-        const Map toSource = toPx.inverse();
+        const Map toSource = placed.inverse();
         const double bx[4] = {double(box.x0), double(box.x1), double(box.x1), double(box.x0)};
         const double by[4] = {double(box.y0), double(box.y0), double(box.y1), double(box.y1)};
         for (int k = 0; k < 4; ++k) {
@@ -525,10 +535,11 @@ void GlRenderer::emitTriangles(const Texture* tex, const Vertex* v, size_t count
     }
     const int16_t whole[4] = {0, 0, int16_t(src.w), int16_t(src.h)};
     const int16_t noBox[4] = {0, 0, 0, 0};
+    const double scale = tex ? tex->scale() : 1.0;
     const size_t n = count / 3;
     for (size_t i = 0; i < n;) {
         const size_t start = i;
-        const MeshTriangle first = prepareTriangle(v + i * 3, toPx);
+        const MeshTriangle first = prepareTriangle(v + i * 3, toPx, scale);
         if (!first.ok) {
             ++i;
             continue;
@@ -536,13 +547,14 @@ void GlRenderer::emitTriangles(const Texture* tex, const Vertex* v, size_t count
         // The piece: the neighbours of the same colour and, textured, mapping.
         size_t j = i + 1;
         for (; j < n; ++j) {
-            MeshTriangle next = prepareTriangle(v + j * 3, toPx);
+            MeshTriangle next = prepareTriangle(v + j * 3, toPx, scale);
             if (!next.ok || !(next.color == first.color) || (tex && !sameMapping(next.toUv, first.toUv))) break;
         }
         i = j;
         UvRect r;
         if (tex && j - start == 2 && halvesOfUprightRect(v + start * 3, r) && std::fabs(first.toUv.det()) > 1e-12) {
-            emitMapped(src, r.u0, r.w0, r.u1, r.w1, first.toUv.inverse(), first.color, blend);
+            emitMapped(src, r.u0 * scale, r.w0 * scale, r.u1 * scale, r.w1 * scale, first.toUv.inverse(), first.color,
+                       blend);
             continue;
         }
         const Color4B c = first.color;
@@ -607,11 +619,13 @@ void GlRenderer::drawFrame(const Surface& frame, Color4B background, const Recor
         switch (c.kind) {
         case DrawCommand::Texture: {
             if (!c.tex || c.srcPx.empty() || c.localRect.empty()) break;
+            // The texture's rectangle is in its units; its pixels may be more.
+            const Rect texels = raster::unitsToTexels(c.srcPx, c.tex->scale());
             const Rect vis = c.tex->visibleRect();
-            const double x0 = std::max(c.srcPx.minX(), vis.minX()), y0 = std::max(c.srcPx.minY(), vis.minY());
-            const double x1 = std::min(c.srcPx.maxX(), vis.maxX()), y1 = std::min(c.srcPx.maxY(), vis.maxY());
+            const double x0 = std::max(texels.minX(), vis.minX()), y0 = std::max(texels.minY(), vis.minY());
+            const double x1 = std::min(texels.maxX(), vis.maxX()), y1 = std::min(texels.maxY(), vis.maxY());
             if (!(x1 > x0 && y1 > y0)) break;
-            const Map toPx = units * Map(c.toTarget) * raster::quadMap(c.srcPx, c.localRect, c.flipX, c.flipY);
+            const Map toPx = units * Map(c.toTarget) * raster::quadMap(texels, c.localRect, c.flipX, c.flipY);
             emitMapped(pictureOf(*c.tex), x0, y0, x1, y1, toPx, c.color, c.blend);
             break;
         }
