@@ -43,6 +43,8 @@ EM_JS(void, farm_page_present, (const unsigned char* pixels, int w, int h, int v
 EM_JS(void, farm_page_first_frame, (), {
     if (Module.farmPage) Module.farmPage.firstFrame();
 });
+// A page opened for a test steps the game itself (farm_step) from the first frame.
+EM_JS(int, farm_page_manual, (), { return Module.farmManual ? 1 : 0; });
 EM_JS(void, farm_page_save_store, (const char* path), {
     if (Module.farmPage) Module.farmPage.saveStore(UTF8ToString(path));
 });
@@ -306,6 +308,7 @@ int main(int argc, char** argv) {
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onKey);
     emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, onVisibility);
 
+    player->manual = farm_page_manual() != 0;
     player->last = emscripten_get_now() / 1000.0;
     emscripten_set_main_loop(loop, 0, EM_FALSE);
     return 0;

@@ -13,10 +13,11 @@
   const status = document.getElementById('status');
   const scale = (window.devicePixelRatio || 1) >= 1.5 ? 2 : 1;
   let mod = null;
-  let resolveReady;
+  let resolveReady, resolveStarted;
   const farm = {
     scale,
-    ready: new Promise((resolve) => { resolveReady = resolve; }),
+    ready: new Promise((resolve) => { resolveReady = resolve; }),  // the first frame is drawn
+    started: new Promise((resolve) => { resolveStarted = resolve; }),  // the game has launched
     firstFrameMs: null,
     offlineReady: false,
     packBytes: 0,
@@ -313,12 +314,15 @@
       farmPage: page,
       farmAudio: audio,
       farmHost: host,
+      // A test's page (?manual=1) steps the game itself through farm.step.
+      farmManual: new URLSearchParams(location.search).get('manual') === '1',
       print: (text) => console.log(text),
       printErr: (text) => console.warn(text),
       preRun: [() => writeFiles(moduleArg.FS, pack.got)],
     };
     mod = await createFarm(moduleArg);
     farm.module = mod;
+    resolveStarted();
     pack.got.clear();
     armBack();
     registerWorker();
