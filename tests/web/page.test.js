@@ -1,0 +1,146 @@
+// The web page in Debian's chromium: it loads cleanly and draws the main menu as the
+// native runner does, plays with touches at a tablet's and a phone's size, keeps the
+// store across a reload and plays again with the server stopped.
+'use strict';
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const { after, afterEach, before, beforeEach, describe, test } = require('node:test');
+const h = require('./harness');
+
+const TABLET = { width: 1280, height: 800 };
+const PHONE = { width: 915, height: 412 };
+
+// Each test has a server of its own: a closed context's service worker can leave
+// Chrome's connections to a server busy for a while.
+let browser, server;
+before(async () => { browser = await h.launch(); });
+after(async () => { if (browser) await browser.close(); });
+beforeEach(async () => { server = await h.serve(); });
+afterEach(async () => { if (server) await server.stop(); server = null; });
+
+async function touchContext(viewport) {
+  return browser.newContext({ viewport, deviceScaleFactor: 1, hasTouch: true, isMobile: false });
+}
+
+describe('the page', () => {
+  test('loads with no console error and draws the main menu as the native runner does', { timeout: 180000 }, async () => {
+    // 4:3 at one pixel per unit: the canvas shows the frame as it is.
+    const context = await browser.newContext({ viewport: { width: 1024, height: 768 }, deviceScaleFactor: 1 });
+    const page = await h.openPage(context);
+    await page.goto(server.url + '?seed=7&manual=1');
+    await page.evaluate(() => window.farm.started);
+    await page.evaluate(() => window.farm.step(150));
+    const web = await page.screenshot({ path: path.join(h.OUT, 'menu_1024x768.png') });
+    const state = await page.evaluate(() => window.farm.state());
+    assert.equal(state.scene, 'MainScreen');
+    assert.equal(state.frame, 150);
+    assert.equal(await page.evaluate(() => document.getElementById('loading').hidden), true);
+
+    const dir = h.runNative('frames 150\nshot menu.png\n', ['--seed', '7', '--size', '1024x768'], 'menu');
+    const native = fs.readFileSync(path.join(dir, 'menu.png'));
+    const diff = await h.comparePngs(page, web, native);
+    assert.ok(diff.differing < 0.002 && diff.meanDiff < 0.5, 'the page and the runner differ: ' + JSON.stringify(diff));
+    assert.deepEqual(page.errors, []);
+    await context.close();
+  });
+
+  test('a tap on play opens the level board', { timeout: 180000 }, async () => {
+    const context = await touchContext(TABLET);
+    const page = await h.openPage(context);
+    await page.goto(server.url);
+    await page.evaluate(() => window.farm.ready);
+    // The menu's buttons take taps once they have come in.
+    await page.waitForFunction(() => window.farm.state().time > 2.5);
+    await page.screenshot({ path: path.join(h.OUT, 'menu_1280x800.png') });
+    const play = await page.evaluate(() => window.farm.designToPage(502, 346));
+    await page.touchscreen.tap(play.x, play.y);
+    await page.waitForFunction(() => window.farm.state().scene === 'LevelScreen', null, { timeout: 10000 });
+    await page.waitForTimeout(1500);  // the board slides in
+    await page.screenshot({ path: path.join(h.OUT, 'board_1280x800.png') });
+    assert.deepEqual(page.errors, []);
+    await context.close();
+  });
+
+  // The bath on the wide layout (16:9) to its celebration, touch by touch; the page's
+  // state at the end is the runner's.
+  const bath = h.parseScript(fs.readFileSync(path.join(h.ROOT, 'tests/game/scripts/bath_wide.farm'), 'utf8'));
+  let nativeEnd = null;
+  for (const viewport of [TABLET, PHONE]) {
+    const size = viewport.width + 'x' + viewport.height;
+    test('the bath played to its celebration at ' + size, { timeout: 300000 }, async () => {
+      if (!nativeEnd) {
+        const dir = h.runNative(fs.readFileSync(path.join(h.ROOT, 'tests/game/scripts/bath_wide.farm'), 'utf8'),
+          bath.args, 'bath');
+        nativeEnd = JSON.parse(fs.readFileSync(path.join(dir, 'end.json'), 'utf8'));
+      }
+      const context = await touchContext(viewport);
+      const page = await h.openPage(context);
+      const seed = bath.args[bath.args.indexOf('--seed') + 1];
+      const scene = bath.args[bath.args.indexOf('--scene') + 1];
+      await page.goto(server.url + `?scene=${scene}&seed=${seed}&manual=1`);
+      await page.evaluate(() => window.farm.started);
+      let celebration = null;
+      await h.playScript(page, bath, {
+        onShot: async (name) => {
+          if (name === '09_bath_celebration.png' || name === '05_sponge_half.png') {
+            await page.screenshot({ path: path.join(h.OUT, size + '_' + name) });
+          }
+          if (name === '09_bath_celebration.png') celebration = await page.evaluate(() => window.farm.state());
+        },
+      });
+      assert.ok(celebration, 'the script reached its celebration');
+      assert.ok(h.treeFiles(celebration.root).includes('Particles:FullScreen.plist'), 'the celebration plays');
+      const end = await page.evaluate(() => window.farm.state());
+      assert.equal(end.scene, nativeEnd.scene);
+      assert.deepEqual(end.globals, nativeEnd.globals);
+      assert.deepEqual(end.store, nativeEnd.store);
+      assert.deepEqual(h.treeFiles(end.root), h.treeFiles(nativeEnd.root));
+      assert.deepEqual(end.host, nativeEnd.host);
+      assert.deepEqual(page.errors, []);
+      await context.close();
+    });
+  }
+
+  test('the store survives a reload', { timeout: 180000 }, async () => {
+    const context = await touchContext(TABLET);
+    const page = await h.openPage(context);
+    await page.goto(server.url);
+    await page.evaluate(() => window.farm.ready);
+    // The launch flushes the store; the page keeps it in the browser.
+    const kept = JSON.parse(await page.evaluate(() => localStorage.getItem('farmyard.store')));
+    assert.deepEqual(kept.AdScaleRatio, { float: 1.0 });
+    // A value the game does not write itself comes back through the file the next
+    // launch reads, and stays through that launch's flush.
+    await page.evaluate(() => localStorage.setItem('farmyard.store',
+      JSON.stringify({ AdScaleRatio: { float: 1.0 }, visits: { int: 3 } })));
+    await page.reload();
+    await page.evaluate(() => window.farm.ready);
+    const state = await page.evaluate(() => window.farm.state());
+    assert.deepEqual(state.store, { AdScaleRatio: 1, visits: 3 });
+    const after = JSON.parse(await page.evaluate(() => localStorage.getItem('farmyard.store')));
+    assert.deepEqual(after.visits, { int: 3 });
+    assert.deepEqual(page.errors, []);
+    await context.close();
+  });
+
+  test('a reload with the server stopped still plays', { timeout: 180000 }, async () => {
+    const context = await touchContext(PHONE);
+    const page = await h.openPage(context);
+    await page.goto(server.url);
+    await page.evaluate(() => window.farm.ready);
+    await page.waitForFunction(() => window.farm.offlineReady, null, { timeout: 60000 });
+    await server.stop();
+    server = null;
+    await page.reload();
+    await page.evaluate(() => window.farm.ready);
+    const before = await page.evaluate(() => window.farm.frames());
+    await page.waitForFunction((n) => window.farm.frames() > n + 30, before);
+    const state = await page.evaluate(() => window.farm.state());
+    assert.equal(state.scene, 'MainScreen');
+    await page.screenshot({ path: path.join(h.OUT, 'offline_915x412.png') });
+    // Loading failures from the stopped server would be console errors.
+    assert.deepEqual(page.errors, []);
+    await context.close();
+  });
+});
