@@ -185,5 +185,22 @@ function treeFiles(node, out = []) {
   return out;
 }
 
-module.exports = { ROOT, PAGE_DIR, FARM, OUT, serve, launch, openPage, runNative, parseScript, playScript,
+// The first node of a dump showing `file`, with the middle of its box in window design units.
+function findNode(state, file) {
+  const walk = (node) => {
+    if (!node) return null;
+    if (node.file === file && node.visible !== false) {
+      const [x, y, w, hh] = node.world;
+      return { node, x: x + w / 2, y: y + hh / 2 };
+    }
+    for (const child of node.children || []) {
+      const found = walk(child);
+      if (found) return found;
+    }
+    return null;
+  };
+  return walk(state.root);
+}
+
+module.exports = { findNode, ROOT, PAGE_DIR, FARM, OUT, serve, launch, openPage, runNative, parseScript, playScript,
   comparePngs, treeFiles };

@@ -102,6 +102,62 @@ describe('the page', () => {
     });
   }
 
+  test('Back asks to leave in the page, and share downloads a dated picture', { timeout: 180000 }, async () => {
+    const context = await browser.newContext({ viewport: TABLET, deviceScaleFactor: 1, hasTouch: true,
+      acceptDownloads: true });
+    const page = await h.openPage(context);
+    await page.goto(server.url + '?seed=7&manual=1');
+    await page.evaluate(() => window.farm.started);
+    await page.evaluate(() => window.farm.step(150));
+    const asked = () => page.evaluate(() => !document.getElementById('ask').hidden);
+    // Escape is the Back key: the main menu asks the host, the page asks the child's grown-up.
+    await page.keyboard.press('Escape');
+    await page.evaluate(() => window.farm.step(2));
+    assert.equal(await asked(), true);
+    await page.click('#no');
+    assert.equal(await asked(), false);
+    // The browser's back gesture is the Back key too, and the page stays.
+    await page.goBack();
+    await page.evaluate(() => window.farm.step(2));
+    assert.equal(await asked(), true);
+    await page.click('#no');
+    let state = await page.evaluate(() => window.farm.state());
+    assert.deepEqual(state.host.map((c) => c.call), ['showExitDialog', 'showExitDialog']);
+
+    // The bath's settings panel, unfolded by its gear, shares the picture.
+    await page.evaluate(() => window.farm.step(1));
+    const cdp = await context.newCDPSession(page);
+    const tap = async (x, y) => {
+      const p = await page.evaluate(([x, y]) => window.farm.designToPage(x, y), [x, y]);
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: p.x, y: p.y, id: 0 }] });
+      await page.evaluate(() => window.farm.step(1));
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+      await page.evaluate(() => window.farm.step(1));
+    };
+    await page.goto(server.url + '?scene=Bath_View&seed=5&manual=1');
+    await page.evaluate(() => window.farm.started);
+    await page.evaluate(() => window.farm.step(240));
+    const gear = h.findNode(await page.evaluate(() => window.farm.state()), 'Setting.png');
+    assert.ok(gear, 'the settings gear is in the tree');
+    await page.screenshot({ path: path.join(h.OUT, 'bath_panel_before.png') });
+    await tap(gear.x, gear.y);
+    await page.evaluate(() => window.farm.step(90));
+    const share = h.findNode(await page.evaluate(() => window.farm.state()), 'Share.png');
+    assert.ok(share, 'the share button is in the tree');
+    const download = page.waitForEvent('download', { timeout: 20000 });
+    await tap(share.x, share.y);
+    await page.evaluate(() => window.farm.step(30));
+    const file = await download;
+    assert.match(file.suggestedFilename(), /^farmyard-\d{4}-\d\d-\d\d-\d{6}\.png$/);
+    const bytes = fs.readFileSync(await file.path());
+    assert.deepEqual([...bytes.subarray(1, 4)], [0x50, 0x4e, 0x47]);  // "PNG"
+    state = await page.evaluate(() => window.farm.state());
+    assert.ok(state.host.some((c) => c.call === 'ShowShareDailog'));
+    assert.deepEqual(page.errors, []);
+    await cdp.detach();
+    await context.close();
+  });
+
   test('the store survives a reload', { timeout: 180000 }, async () => {
     const context = await touchContext(TABLET);
     const page = await h.openPage(context);
