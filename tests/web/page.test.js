@@ -45,22 +45,25 @@ describe('the page', () => {
     await context.close();
   });
 
-  test('a tap on play opens the level board', { timeout: 180000 }, async () => {
-    const context = await touchContext(TABLET);
-    const page = await h.openPage(context);
-    await page.goto(server.url);
-    await page.evaluate(() => window.farm.ready);
-    // The menu's buttons take taps once they have come in.
-    await page.waitForFunction(() => window.farm.state().time > 2.5);
-    await page.screenshot({ path: path.join(h.OUT, 'menu_1280x800.png') });
-    const play = await page.evaluate(() => window.farm.designToPage(502, 346));
-    await page.touchscreen.tap(play.x, play.y);
-    await page.waitForFunction(() => window.farm.state().scene === 'LevelScreen', null, { timeout: 10000 });
-    await page.waitForTimeout(1500);  // the board slides in
-    await page.screenshot({ path: path.join(h.OUT, 'board_1280x800.png') });
-    assert.deepEqual(page.errors, []);
-    await context.close();
-  });
+  for (const viewport of [TABLET, PHONE]) {
+    const size = viewport.width + 'x' + viewport.height;
+    test('a tap on play opens the level board at ' + size, { timeout: 180000 }, async () => {
+      const context = await touchContext(viewport);
+      const page = await h.openPage(context);
+      await page.goto(server.url);
+      await page.evaluate(() => window.farm.ready);
+      // The menu's buttons take taps once they have come in.
+      await page.waitForFunction(() => window.farm.state().time > 2.5);
+      await page.screenshot({ path: path.join(h.OUT, 'menu_' + size + '.png') });
+      const play = await page.evaluate(() => window.farm.designToPage(502, 346));
+      await page.touchscreen.tap(play.x, play.y);
+      await page.waitForFunction(() => window.farm.state().scene === 'LevelScreen', null, { timeout: 10000 });
+      await page.waitForTimeout(1500);  // the board slides in
+      await page.screenshot({ path: path.join(h.OUT, 'board_' + size + '.png') });
+      assert.deepEqual(page.errors, []);
+      await context.close();
+    });
+  }
 
   // The bath on the wide layout (16:9) to its celebration, touch by touch; the page's
   // state at the end is the runner's.

@@ -82,8 +82,19 @@ async function frameTimes(browser) {
       }
       return out;
     }, FRAMES);
-    console.log('%s: median %s ms, 95th percentile %s ms (%d frames stepped, drawn and put into the canvas)', scene,
-      median(times).toFixed(2), pct(times, 0.95).toFixed(2), FRAMES);
+    // The same frame only put into the canvas again (no step): the page's share of it.
+    const present = await page.evaluate((frames) => {
+      const out = [];
+      for (let i = 0; i < frames; ++i) {
+        const t = performance.now();
+        window.farm.step(0);
+        out.push(performance.now() - t);
+      }
+      return out;
+    }, FRAMES);
+    console.log('%s: median %s ms, 95th percentile %s ms (%d frames stepped, drawn and put into the canvas); ' +
+      'putting it into the canvas alone: median %s ms', scene, median(times).toFixed(2), pct(times, 0.95).toFixed(2),
+      FRAMES, median(present).toFixed(2));
     await context.close();
     await server.stop();
   }
