@@ -161,6 +161,37 @@ describe('the page', () => {
     await context.close();
   });
 
+  test('a second finger is ignored, as on the phone', { timeout: 120000 }, async () => {
+    const context = await touchContext(TABLET);
+    const page = await h.openPage(context);
+    await page.goto(server.url + '?seed=7&manual=1');
+    await page.evaluate(() => window.farm.started);
+    await page.evaluate(() => window.farm.step(150));
+    const cdp = await context.newCDPSession(page);
+    const grass = await page.evaluate(() => window.farm.designToPage(150, 150));
+    const play = await page.evaluate(() => window.farm.designToPage(502, 346));
+    const send = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+    // The first finger rests on the grass; a second one taps play and goes: nothing.
+    await send('touchStart', [{ x: grass.x, y: grass.y, id: 1 }]);
+    await page.evaluate(() => window.farm.step(1));
+    await send('touchStart', [{ x: grass.x, y: grass.y, id: 1 }, { x: play.x, y: play.y, id: 2 }]);
+    await page.evaluate(() => window.farm.step(1));
+    await send('touchEnd', [{ x: grass.x, y: grass.y, id: 1 }]);
+    await page.evaluate(() => window.farm.step(1));
+    await send('touchEnd', []);
+    await page.evaluate(() => window.farm.step(180));
+    assert.equal((await page.evaluate(() => window.farm.state())).scene, 'MainScreen');
+    // Once every finger is up, a new first finger plays.
+    await send('touchStart', [{ x: play.x, y: play.y, id: 3 }]);
+    await page.evaluate(() => window.farm.step(1));
+    await send('touchEnd', []);
+    await page.evaluate(() => window.farm.step(180));
+    assert.equal((await page.evaluate(() => window.farm.state())).scene, 'LevelScreen');
+    assert.deepEqual(page.errors, []);
+    await cdp.detach();
+    await context.close();
+  });
+
   test('the store survives a reload', { timeout: 180000 }, async () => {
     const context = await touchContext(TABLET);
     const page = await h.openPage(context);
