@@ -208,6 +208,8 @@
       wake() { if (ctx && ctx.state === 'suspended') ctx.resume().catch(() => {}); },
       sleep() { if (ctx && ctx.state === 'running') ctx.suspend().catch(() => {}); },
       get playing() { return effects.size; },
+      get musicSounding() { return !!(music && music.source && ctx && ctx.state === 'running'); },
+      get state() { return ctx ? ctx.state : 'none'; },
     };
   })();
 
@@ -320,6 +322,9 @@
       printErr: (text) => console.warn(text),
       preRun: [() => writeFiles(moduleArg.FS, pack.got)],
     };
+    // The game starts its music while it launches, inside createFarm: the sound and
+    // the host reach the module's files through the same object it resolves to.
+    mod = moduleArg;
     mod = await createFarm(moduleArg);
     farm.module = mod;
     resolveStarted();
@@ -343,7 +348,7 @@
     const designW = v.frameW >= v.frameH ? 1024 : 768, designH = v.frameW > v.frameH ? 768 : 1024;
     return { x: v.x + x * v.width / designW, y: v.y + (designH - y) * v.height / designH };
   };
-  farm.audioPlaying = () => audio.playing;
+  farm.audio = () => ({ effects: audio.playing, musicSounding: audio.musicSounding, context: audio.state });
 
   start();
 })();

@@ -192,6 +192,37 @@ describe('the page', () => {
     await context.close();
   });
 
+  test('a hidden page is the game in the background, and the music sounds again when it returns',
+    { timeout: 120000 }, async () => {
+      const context = await touchContext(TABLET);
+      const page = await h.openPage(context);
+      await page.goto(server.url);
+      await page.evaluate(() => window.farm.ready);
+      // The music is decoded by the browser and sounding (the tests' browser lets a
+      // page play without a tap first).
+      await page.waitForFunction(() => window.farm.audio().musicSounding, null, { timeout: 20000 });
+      const hide = (hidden) => page.evaluate((hidden) => {
+        Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
+        Object.defineProperty(document, 'visibilityState', { configurable: true,
+          get: () => (hidden ? 'hidden' : 'visible') });
+        document.dispatchEvent(new Event('visibilitychange'));
+      }, hidden);
+      await hide(true);
+      const frames = await page.evaluate(() => window.farm.frames());
+      await page.waitForTimeout(500);
+      let state = await page.evaluate(() => window.farm.state());
+      assert.equal(state.audio.music.paused, true);
+      assert.equal(await page.evaluate(() => window.farm.frames()), frames, 'no frames while hidden');
+      await page.waitForFunction(() => window.farm.audio().context !== 'running');
+      await hide(false);
+      await page.waitForFunction((n) => window.farm.frames() > n + 10, frames);
+      state = await page.evaluate(() => window.farm.state());
+      assert.equal(state.audio.music.paused, false);
+      await page.waitForFunction(() => window.farm.audio().musicSounding, null, { timeout: 10000 });
+      assert.deepEqual(page.errors, []);
+      await context.close();
+    });
+
   test('the store survives a reload', { timeout: 180000 }, async () => {
     const context = await touchContext(TABLET);
     const page = await h.openPage(context);
