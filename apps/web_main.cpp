@@ -36,7 +36,8 @@
 
 // The frame drawn by the software renderer goes into the canvas with putImageData
 // and is scaled into the viewport there. This is the one seam the GPU renderer
-// replaces: it draws into the canvas's WebGL 2 context itself.
+// replaces: it draws into the canvas's WebGL 2 context itself, and the page's 2D
+// drawing (farmPage.present, fitCanvas) goes, as a canvas has one kind of context.
 EM_JS(void, farm_page_present, (const unsigned char* pixels, int w, int h, int vx, int vy, int vw, int vh), {
     if (Module.farmPage) Module.farmPage.present(HEAPU8.subarray(pixels, pixels + w * h * 4), w, h, vx, vy, vw, vh);
 });
