@@ -23,6 +23,12 @@ if [ "${FARM_ARM64:-1}" != 0 ]; then
   arm64_packages=(libpixman-1-dev:arm64 libspng-dev:arm64 libfreetype-dev:arm64 zlib1g-dev:arm64
                   libgtest-dev:arm64 libhwy-dev:arm64)
 fi
+# The web page and its tests (the web stage of scripts/test.sh): emscripten, the
+# JavaScript parser its optimizer needs, and the browser the tests drive. FARM_WEB=0
+# leaves them out (test.sh then skips that stage).
+if [ "${FARM_WEB:-1}" != 0 ]; then
+  packages+=(emscripten node-acorn chromium)
+fi
 missing=()
 arm64_missing=0
 for p in "${packages[@]}" "${arm64_packages[@]}"; do

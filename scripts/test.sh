@@ -42,4 +42,13 @@ if [ "${FARM_ARM64:-1}" != 0 ]; then
   cmake --build --preset arm64 -j "$jobs"
   ctest --preset arm64 -j "$jobs" --timeout 600
 fi
+# The web page: built with emscripten (its libraries once, from Debian's sources) and
+# its tests run in headless chromium against the page served on 127.0.0.1.
+# FARM_WEB=0 skips this stage.
+if [ "${FARM_WEB:-1}" != 0 ]; then
+  echo "=== web"
+  FARM_WEB_SERVE=0 scripts/web.sh
+  command -v npm >/dev/null || { echo "test.sh: the web tests need Node.js with npm (FARM_WEB=0 skips them)" >&2; exit 1; }
+  (cd tests/web && { [ -d node_modules/playwright-core ] || npm ci --no-audit --no-fund; } && node --test)
+fi
 echo "all tests passed"

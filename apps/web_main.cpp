@@ -1,0 +1,316 @@
+// farm in the browser: the game as a WebAssembly module driven by the page
+// (web/farm.js). The page fetches the pack into /pack and the saved store into /data
+// before main runs; main launches the game and hands the frame loop to the browser.
+// Input comes from emscripten's html5 events as the one touch the game follows (a
+// second finger is ignored, as on the phone); Escape and the page's history back are
+// the Back key; a hidden page is the game in the background.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#include <pthread.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "GameApp.h"
+#include "Mp3Length.h"
+#include "Options.h"
+#include "Session.h"
+#include "StateDump.h"
+#include "Viewport.h"
+#include "base/Log.h"
+#include "event/Events.h"
+#include "io/FileUtils.h"
+#include "io/KeyValueStore.h"
+#include "platform/web/WebAudio.h"
+#include "platform/web/WebHost.h"
+#include "render/DecodePool.h"
+#include "render/Renderer.h"
+#include "scene/Director.h"
+
+// ---- the page's side (web/farm.js)
+
+// The frame drawn by the software renderer goes into the canvas with putImageData
+// and is scaled into the viewport there. This is the one seam the GPU renderer
+// replaces: it draws into the canvas's WebGL 2 context itself, and the page's 2D
+// drawing (farmPage.present, fitCanvas) goes, as a canvas has one kind of context.
+EM_JS(void, farm_page_present, (const unsigned char* pixels, int w, int h, int vx, int vy, int vw, int vh), {
+    if (Module.farmPage) Module.farmPage.present(HEAPU8.subarray(pixels, pixels + w * h * 4), w, h, vx, vy, vw, vh);
+});
+EM_JS(void, farm_page_first_frame, (), {
+    if (Module.farmPage) Module.farmPage.firstFrame();
+});
+// A page opened for a test steps the game itself (farm_step) from the first frame.
+EM_JS(int, farm_page_manual, (), { return Module.farmManual ? 1 : 0; });
+EM_JS(void, farm_page_save_store, (const char* path), {
+    if (Module.farmPage) Module.farmPage.saveStore(UTF8ToString(path));
+});
+
+namespace {
+
+constexpr double kFrameSeconds = 1.0 / 60;
+constexpr int kMaxCatchUpFrames = 4;  // after a stall (a hidden tab), drop time rather than race
+const char* const kPackDir = "/pack";
+const char* const kWritableDir = "/data";
+
+struct WebPlayer {
+    std::unique_ptr<Session> session;
+    Viewport::Shape shape = Viewport::FourThree;
+    Viewport viewport;
+    // The one touch the game follows: a finger's identifier, or the mouse (-1).
+    std::optional<long> pointer;
+    bool backDown = false, background = false, manual = false, firstFrame = true;
+    double last = 0, owed = kFrameSeconds;
+    long long frames = 0;
+    std::map<std::string, yard::KeyValueStore::Value> saved;  // the store as last handed to the page
+};
+
+WebPlayer* player = nullptr;
+
+void placeViewport() {
+    double w = 1, h = 1;
+    emscripten_get_element_css_size("#canvas", &w, &h);
+    player->viewport = Viewport::fit(std::max(1, int(w)), std::max(1, int(h)), player->shape);
+}
+
+// As the desktop player: a touch that begins on the border goes nowhere; one that
+// began inside and wanders out is held at the viewport's edge.
+bool touch(yard::InputEvent::Type type, float x, float y) {
+    yard::Director& d = yard::Director::shared();
+    const Viewport& v = player->viewport;
+    yard::Vec2 at;
+    if (type == yard::InputEvent::TouchBegan) {
+        std::optional<yard::Vec2> inside = v.toViewport(x, y);
+        if (!inside) return false;
+        at = *inside;
+    } else {
+        at = v.clampToViewport(x, y);
+    }
+    const yard::Size frame = d.getFrameSize();
+    yard::InputEvent e;
+    e.type = type;
+    e.view = yard::Vec2(at.x * frame.width / float(std::max(v.width, 1)),
+                        at.y * frame.height / float(std::max(v.height, 1)));
+    d.queueInput(e);
+    return true;
+}
+
+EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void*) {
+    for (int i = 0; i < e->numTouches; ++i) {
+        const EmscriptenTouchPoint& t = e->touches[i];
+        if (!t.isChanged) continue;
+        const float x = float(t.targetX), y = float(t.targetY);
+        if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
+            if (player->pointer) continue;  // a second finger
+            if (touch(yard::InputEvent::TouchBegan, x, y)) player->pointer = t.identifier;
+        } else if (player->pointer && *player->pointer == t.identifier) {
+            if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
+                touch(yard::InputEvent::TouchMoved, x, y);
+            } else {
+                player->pointer.reset();
+                touch(
+                    type == EMSCRIPTEN_EVENT_TOUCHEND ? yard::InputEvent::TouchEnded : yard::InputEvent::TouchCancelled,
+                    x, y);
+            }
+        }
+    }
+    return EM_TRUE;  // no mouse events made up from the touch
+}
+
+EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void*) {
+    if (e->button != 0) return EM_FALSE;
+    const float x = float(e->targetX), y = float(e->targetY);
+    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
+        if (!player->pointer && touch(yard::InputEvent::TouchBegan, x, y)) player->pointer = -1;
+    } else if (player->pointer && *player->pointer == -1) {
+        if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
+            touch(yard::InputEvent::TouchMoved, x, y);
+        } else {
+            player->pointer.reset();
+            touch(yard::InputEvent::TouchEnded, x, y);
+        }
+    }
+    return EM_TRUE;
+}
+
+void backKey(bool pressed) {
+    if (pressed == player->backDown) return;  // key repeat
+    player->backDown = pressed;
+    yard::InputEvent e;
+    e.type = pressed ? yard::InputEvent::KeyPressed : yard::InputEvent::KeyReleased;
+    e.keyCode = yard::kKeyBack;
+    yard::Director::shared().queueInput(e);
+}
+
+EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void*) {
+    if (std::string(e->key) != "Escape") return EM_FALSE;
+    backKey(type == EMSCRIPTEN_EVENT_KEYDOWN);
+    return EM_TRUE;
+}
+
+void setBackground(bool hidden) {
+    if (hidden == player->background) return;
+    player->background = hidden;
+    if (hidden) {
+        player->session->app().applicationDidEnterBackground();
+    } else {
+        player->session->app().applicationWillEnterForeground();
+        player->last = emscripten_get_now() / 1000.0;  // the hidden time is not played
+    }
+}
+
+EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+    setBackground(e->hidden);
+    return EM_FALSE;
+}
+
+// The store lives in a file of /data; the page keeps a copy in the browser's storage
+// whenever a flush has changed it, and puts it back before the next launch.
+void keepStore() {
+    yard::KeyValueStore& store = yard::KeyValueStore::shared();
+    if (store.flushed() == player->saved) return;
+    player->saved = store.flushed();
+    farm_page_save_store(store.path().c_str());
+}
+
+void present() {
+    placeViewport();
+    yard::Director& d = yard::Director::shared();
+    d.takeFrameDamage();  // the whole frame goes up each time
+    yard::Surface& frame = d.frame();
+    const Viewport& v = player->viewport;
+    farm_page_present(frame.image().pixels.data(), frame.width(), frame.height(), v.x, v.y, v.width, v.height);
+    if (player->firstFrame) {
+        player->firstFrame = false;
+        farm_page_first_frame();
+    }
+}
+
+void stepFrame() {
+    yard::Director::shared().step(kFrameSeconds);
+    ++player->frames;
+    keepStore();
+}
+
+void loop() {
+    const double now = emscripten_get_now() / 1000.0;
+    player->owed += now - player->last;
+    player->last = now;
+    if (player->manual || player->background) {
+        player->owed = 0;
+        return;
+    }
+    player->owed = std::min(player->owed, kMaxCatchUpFrames * kFrameSeconds);
+    bool stepped = false;
+    // Whole frames of 1/60 s, as the runner plays them.
+    while (player->owed >= kFrameSeconds) {
+        player->owed -= kFrameSeconds;
+        stepFrame();
+        stepped = true;
+    }
+    if (stepped) present();
+}
+
+}  // namespace
+
+// ---- calls for the page and its tests
+extern "C" {
+
+// The decode pool names its worker threads; the page starts none, and emscripten's C
+// library without threads has no such call.
+int pthread_setname_np(pthread_t, const char*) { return 0; }
+
+EMSCRIPTEN_KEEPALIVE void farm_back() {
+    backKey(true);
+    backKey(false);
+}
+
+EMSCRIPTEN_KEEPALIVE void farm_set_background(int hidden) { setBackground(hidden != 0); }
+
+// The runner's state dump, as JSON (the string lives until the next call).
+EMSCRIPTEN_KEEPALIVE const char* farm_state() {
+    static std::string dump;
+    dump = dumpState();
+    return dump.c_str();
+}
+
+// Manual stepping for tests: the browser's clock stops driving the game, farm_step
+// runs whole frames of 1/60 s and draws the last.
+EMSCRIPTEN_KEEPALIVE void farm_set_manual(int on) { player->manual = on != 0; }
+EMSCRIPTEN_KEEPALIVE void farm_step(int frames) {
+    for (int i = 0; i < frames; ++i) stepFrame();
+    present();
+}
+EMSCRIPTEN_KEEPALIVE double farm_frames() { return double(player->frames); }
+
+// The viewport in CSS pixels and the frame's size: "x y width height frameW frameH".
+EMSCRIPTEN_KEEPALIVE const char* farm_viewport() {
+    static char text[128];
+    placeViewport();
+    const Viewport& v = player->viewport;
+    const yard::Size frame = yard::Director::shared().getFrameSize();
+    std::snprintf(text, sizeof text, "%d %d %d %d %d %d", v.x, v.y, v.width, v.height, int(frame.width),
+                  int(frame.height));
+    return text;
+}
+
+}  // extern "C"
+
+int main(int argc, char** argv) {
+    // Threads are not built into the page: every picture decodes where it is needed.
+    yard::DecodePool::shared().setWorkerLimit(0);
+
+    std::string error;
+    std::optional<Options> options = parseOptions(argc, argv, error);
+    if (!options) {
+        yard::logWarning("page arguments refused (%s); starting normally", error.c_str());
+        options = Options{};
+    }
+    options->assets = kPackDir;
+    options->writable = kWritableDir;
+
+    player = new WebPlayer;
+    // As the desktop player: the game's window is the viewport, its shape chosen now.
+    double cssW = 1, cssH = 1;
+    emscripten_get_element_css_size("#canvas", &cssW, &cssH);
+    const Viewport first = Viewport::fit(std::max(1, int(cssW)), std::max(1, int(cssH)));
+    player->shape = first.shape;
+    player->viewport = first;
+    options->window = yard::Size(float(first.width), float(first.height));
+    yard::logInfo("page %d x %d: the game's window is %d x %d", int(cssW), int(cssH), first.width, first.height);
+
+    auto audio = std::make_unique<yard::WebAudio>();
+    auto clock = [] {
+        yard::Director* d = yard::Director::instanceOrNull();
+        return d ? d->getTime() : 0.0;
+    };
+    audio->setClock(clock);
+    audio->setLengthLookup(soundLength);
+    audio->setResolver([](const std::string& file) { return yard::FileUtils::shared().fullPath(file); });
+    auto host = std::make_unique<yard::WebHost>();
+    host->setClock(clock);
+
+    player->session = std::make_unique<Session>(*options, std::move(audio), std::move(host));
+    player->saved = yard::KeyValueStore::shared().flushed();
+    player->session->launch();
+
+    emscripten_set_touchstart_callback("#canvas", nullptr, EM_TRUE, onTouch);
+    emscripten_set_touchmove_callback("#canvas", nullptr, EM_TRUE, onTouch);
+    emscripten_set_touchend_callback("#canvas", nullptr, EM_TRUE, onTouch);
+    emscripten_set_touchcancel_callback("#canvas", nullptr, EM_TRUE, onTouch);
+    emscripten_set_mousedown_callback("#canvas", nullptr, EM_TRUE, onMouse);
+    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onMouse);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onMouse);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onKey);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onKey);
+    emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, onVisibility);
+
+    player->manual = farm_page_manual() != 0;
+    player->last = emscripten_get_now() / 1000.0;
+    emscripten_set_main_loop(loop, 0, EM_FALSE);
+    return 0;
+}

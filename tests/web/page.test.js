@@ -1,0 +1,267 @@
+// The web page in Debian's chromium: it loads cleanly and draws the main menu as the
+// native runner does, plays with touches at a tablet's and a phone's size, keeps the
+// store across a reload and plays again with the server stopped.
+'use strict';
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const { after, afterEach, before, beforeEach, describe, test } = require('node:test');
+const h = require('./harness');
+
+const TABLET = { width: 1280, height: 800 };
+const PHONE = { width: 915, height: 412 };
+
+// Each test has a server of its own: a closed context's service worker can leave
+// Chrome's connections to a server busy for a while.
+let browser, server;
+before(async () => { browser = await h.launch(); });
+after(async () => { if (browser) await browser.close(); });
+beforeEach(async () => { server = await h.serve(); });
+afterEach(async () => { if (server) await server.stop(); server = null; });
+
+async function touchContext(viewport) {
+  return browser.newContext({ viewport, deviceScaleFactor: 1, hasTouch: true, isMobile: false });
+}
+
+describe('the page', () => {
+  test('loads with no console error and draws the main menu as the native runner does', { timeout: 180000 }, async () => {
+    // 4:3 at one pixel per unit: the canvas shows the frame as it is.
+    const context = await browser.newContext({ viewport: { width: 1024, height: 768 }, deviceScaleFactor: 1 });
+    const page = await h.openPage(context);
+    await page.goto(server.url + '?seed=7&manual=1');
+    await page.evaluate(() => window.farm.started);
+    await page.evaluate(() => window.farm.step(150));
+    const web = await page.screenshot({ path: path.join(h.OUT, 'menu_1024x768.png') });
+    const state = await page.evaluate(() => window.farm.state());
+    assert.equal(state.scene, 'MainScreen');
+    assert.equal(state.frame, 150);
+    assert.equal(await page.evaluate(() => document.getElementById('loading').hidden), true);
+
+    const dir = h.runNative('frames 150\nshot menu.png\n', ['--seed', '7', '--size', '1024x768'], 'menu');
+    const native = fs.readFileSync(path.join(dir, 'menu.png'));
+    const diff = await h.comparePngs(page, web, native);
+    assert.ok(diff.differing < 0.002 && diff.meanDiff < 0.5, 'the page and the runner differ: ' + JSON.stringify(diff));
+    assert.deepEqual(page.errors, []);
+    await context.close();
+  });
+
+  for (const viewport of [TABLET, PHONE]) {
+    const size = viewport.width + 'x' + viewport.height;
+    test('a tap on play opens the level board at ' + size, { timeout: 180000 }, async () => {
+      const context = await touchContext(viewport);
+      const page = await h.openPage(context);
+      await page.goto(server.url);
+      await page.evaluate(() => window.farm.ready);
+      // The menu's buttons take taps once they have come in.
+      await page.waitForFunction(() => window.farm.state().time > 2.5);
+      await page.screenshot({ path: path.join(h.OUT, 'menu_' + size + '.png') });
+      const play = await page.evaluate(() => window.farm.designToPage(502, 346));
+      await page.touchscreen.tap(play.x, play.y);
+      await page.waitForFunction(() => window.farm.state().scene === 'LevelScreen', null, { timeout: 10000 });
+      await page.waitForTimeout(1500);  // the board slides in
+      await page.screenshot({ path: path.join(h.OUT, 'board_' + size + '.png') });
+      assert.deepEqual(page.errors, []);
+      await context.close();
+    });
+  }
+
+  // The bath on the wide layout (16:9) to its celebration, touch by touch; the page's
+  // state at the end is the runner's.
+  const bath = h.parseScript(fs.readFileSync(path.join(h.ROOT, 'tests/game/scripts/bath_wide.farm'), 'utf8'));
+  let nativeEnd = null;
+  for (const viewport of [TABLET, PHONE]) {
+    const size = viewport.width + 'x' + viewport.height;
+    test('the bath played to its celebration at ' + size, { timeout: 300000 }, async () => {
+      if (!nativeEnd) {
+        const dir = h.runNative(fs.readFileSync(path.join(h.ROOT, 'tests/game/scripts/bath_wide.farm'), 'utf8'),
+          bath.args, 'bath');
+        nativeEnd = JSON.parse(fs.readFileSync(path.join(dir, 'end.json'), 'utf8'));
+      }
+      const context = await touchContext(viewport);
+      const page = await h.openPage(context);
+      const seed = bath.args[bath.args.indexOf('--seed') + 1];
+      const scene = bath.args[bath.args.indexOf('--scene') + 1];
+      await page.goto(server.url + `?scene=${scene}&seed=${seed}&manual=1`);
+      await page.evaluate(() => window.farm.started);
+      let celebration = null;
+      await h.playScript(page, bath, {
+        onShot: async (name) => {
+          if (name === '09_bath_celebration.png' || name === '05_sponge_half.png') {
+            await page.screenshot({ path: path.join(h.OUT, size + '_' + name) });
+          }
+          if (name === '09_bath_celebration.png') celebration = await page.evaluate(() => window.farm.state());
+        },
+      });
+      assert.ok(celebration, 'the script reached its celebration');
+      assert.ok(h.treeFiles(celebration.root).includes('Particles:FullScreen.plist'), 'the celebration plays');
+      const end = await page.evaluate(() => window.farm.state());
+      assert.equal(end.scene, nativeEnd.scene);
+      assert.deepEqual(end.globals, nativeEnd.globals);
+      assert.deepEqual(end.store, nativeEnd.store);
+      assert.deepEqual(h.treeFiles(end.root), h.treeFiles(nativeEnd.root));
+      assert.deepEqual(end.host, nativeEnd.host);
+      assert.deepEqual(page.errors, []);
+      await context.close();
+    });
+  }
+
+  test('Back asks to leave in the page, and share downloads a dated picture', { timeout: 180000 }, async () => {
+    const context = await browser.newContext({ viewport: TABLET, deviceScaleFactor: 1, hasTouch: true,
+      acceptDownloads: true });
+    const page = await h.openPage(context);
+    await page.goto(server.url + '?seed=7&manual=1');
+    await page.evaluate(() => window.farm.started);
+    await page.evaluate(() => window.farm.step(150));
+    const asked = () => page.evaluate(() => !document.getElementById('ask').hidden);
+    // Escape is the Back key: the main menu asks the host, the page asks the child's grown-up.
+    await page.keyboard.press('Escape');
+    await page.evaluate(() => window.farm.step(2));
+    assert.equal(await asked(), true);
+    await page.click('#no');
+    assert.equal(await asked(), false);
+    // The browser's back gesture is the Back key too, and the page stays.
+    await page.goBack();
+    await page.evaluate(() => window.farm.step(2));
+    assert.equal(await asked(), true);
+    await page.click('#no');
+    let state = await page.evaluate(() => window.farm.state());
+    assert.deepEqual(state.host.map((c) => c.call), ['showExitDialog', 'showExitDialog']);
+
+    // The bath's settings panel, unfolded by its gear, shares the picture.
+    await page.evaluate(() => window.farm.step(1));
+    const cdp = await context.newCDPSession(page);
+    const tap = async (x, y) => {
+      const p = await page.evaluate(([x, y]) => window.farm.designToPage(x, y), [x, y]);
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: p.x, y: p.y, id: 0 }] });
+      await page.evaluate(() => window.farm.step(1));
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+      await page.evaluate(() => window.farm.step(1));
+    };
+    await page.goto(server.url + '?scene=Bath_View&seed=5&manual=1');
+    await page.evaluate(() => window.farm.started);
+    await page.evaluate(() => window.farm.step(240));
+    const gear = h.findNode(await page.evaluate(() => window.farm.state()), 'Setting.png');
+    assert.ok(gear, 'the settings gear is in the tree');
+    await page.screenshot({ path: path.join(h.OUT, 'bath_panel_before.png') });
+    await tap(gear.x, gear.y);
+    await page.evaluate(() => window.farm.step(90));
+    const share = h.findNode(await page.evaluate(() => window.farm.state()), 'Share.png');
+    assert.ok(share, 'the share button is in the tree');
+    const download = page.waitForEvent('download', { timeout: 20000 });
+    await tap(share.x, share.y);
+    await page.evaluate(() => window.farm.step(30));
+    const file = await download;
+    assert.match(file.suggestedFilename(), /^farmyard-\d{4}-\d\d-\d\d-\d{6}\.png$/);
+    const bytes = fs.readFileSync(await file.path());
+    assert.deepEqual([...bytes.subarray(1, 4)], [0x50, 0x4e, 0x47]);  // "PNG"
+    state = await page.evaluate(() => window.farm.state());
+    assert.ok(state.host.some((c) => c.call === 'ShowShareDailog'));
+    assert.deepEqual(page.errors, []);
+    await cdp.detach();
+    await context.close();
+  });
+
+  test('a second finger is ignored, as on the phone', { timeout: 120000 }, async () => {
+    const context = await touchContext(TABLET);
+    const page = await h.openPage(context);
+    await page.goto(server.url + '?seed=7&manual=1');
+    await page.evaluate(() => window.farm.started);
+    await page.evaluate(() => window.farm.step(150));
+    const cdp = await context.newCDPSession(page);
+    const grass = await page.evaluate(() => window.farm.designToPage(150, 150));
+    const play = await page.evaluate(() => window.farm.designToPage(502, 346));
+    const send = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+    // The first finger rests on the grass; a second one taps play and goes: nothing.
+    await send('touchStart', [{ x: grass.x, y: grass.y, id: 1 }]);
+    await page.evaluate(() => window.farm.step(1));
+    await send('touchStart', [{ x: grass.x, y: grass.y, id: 1 }, { x: play.x, y: play.y, id: 2 }]);
+    await page.evaluate(() => window.farm.step(1));
+    await send('touchEnd', [{ x: grass.x, y: grass.y, id: 1 }]);
+    await page.evaluate(() => window.farm.step(1));
+    await send('touchEnd', []);
+    await page.evaluate(() => window.farm.step(180));
+    assert.equal((await page.evaluate(() => window.farm.state())).scene, 'MainScreen');
+    // Once every finger is up, a new first finger plays.
+    await send('touchStart', [{ x: play.x, y: play.y, id: 3 }]);
+    await page.evaluate(() => window.farm.step(1));
+    await send('touchEnd', []);
+    await page.evaluate(() => window.farm.step(180));
+    assert.equal((await page.evaluate(() => window.farm.state())).scene, 'LevelScreen');
+    assert.deepEqual(page.errors, []);
+    await cdp.detach();
+    await context.close();
+  });
+
+  test('a hidden page is the game in the background, and the music sounds again when it returns',
+    { timeout: 120000 }, async () => {
+      const context = await touchContext(TABLET);
+      const page = await h.openPage(context);
+      await page.goto(server.url);
+      await page.evaluate(() => window.farm.ready);
+      // The music is decoded by the browser and sounding (the tests' browser lets a
+      // page play without a tap first).
+      await page.waitForFunction(() => window.farm.audio().musicSounding, null, { timeout: 20000 });
+      const hide = (hidden) => page.evaluate((hidden) => {
+        Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
+        Object.defineProperty(document, 'visibilityState', { configurable: true,
+          get: () => (hidden ? 'hidden' : 'visible') });
+        document.dispatchEvent(new Event('visibilitychange'));
+      }, hidden);
+      await hide(true);
+      const frames = await page.evaluate(() => window.farm.frames());
+      await page.waitForTimeout(500);
+      let state = await page.evaluate(() => window.farm.state());
+      assert.equal(state.audio.music.paused, true);
+      assert.equal(await page.evaluate(() => window.farm.frames()), frames, 'no frames while hidden');
+      await page.waitForFunction(() => window.farm.audio().context !== 'running');
+      await hide(false);
+      await page.waitForFunction((n) => window.farm.frames() > n + 10, frames);
+      state = await page.evaluate(() => window.farm.state());
+      assert.equal(state.audio.music.paused, false);
+      await page.waitForFunction(() => window.farm.audio().musicSounding, null, { timeout: 10000 });
+      assert.deepEqual(page.errors, []);
+      await context.close();
+    });
+
+  test('the store survives a reload', { timeout: 180000 }, async () => {
+    const context = await touchContext(TABLET);
+    const page = await h.openPage(context);
+    await page.goto(server.url);
+    await page.evaluate(() => window.farm.ready);
+    // The launch flushes the store; the page keeps it in the browser.
+    const kept = JSON.parse(await page.evaluate(() => localStorage.getItem('farmyard.store')));
+    assert.deepEqual(kept.AdScaleRatio, { float: 1.0 });
+    // A value the game does not write itself comes back through the file the next
+    // launch reads, and stays through that launch's flush.
+    await page.evaluate(() => localStorage.setItem('farmyard.store',
+      JSON.stringify({ AdScaleRatio: { float: 1.0 }, visits: { int: 3 } })));
+    await page.reload();
+    await page.evaluate(() => window.farm.ready);
+    const state = await page.evaluate(() => window.farm.state());
+    assert.deepEqual(state.store, { AdScaleRatio: 1, visits: 3 });
+    const after = JSON.parse(await page.evaluate(() => localStorage.getItem('farmyard.store')));
+    assert.deepEqual(after.visits, { int: 3 });
+    assert.deepEqual(page.errors, []);
+    await context.close();
+  });
+
+  test('a reload with the server stopped still plays', { timeout: 180000 }, async () => {
+    const context = await touchContext(PHONE);
+    const page = await h.openPage(context);
+    await page.goto(server.url);
+    await page.evaluate(() => window.farm.ready);
+    await page.waitForFunction(() => window.farm.offlineReady, null, { timeout: 60000 });
+    await server.stop();
+    server = null;
+    await page.reload();
+    await page.evaluate(() => window.farm.ready);
+    const before = await page.evaluate(() => window.farm.frames());
+    await page.waitForFunction((n) => window.farm.frames() > n + 30, before);
+    const state = await page.evaluate(() => window.farm.state());
+    assert.equal(state.scene, 'MainScreen');
+    await page.screenshot({ path: path.join(h.OUT, 'offline_915x412.png') });
+    // Loading failures from the stopped server would be console errors.
+    assert.deepEqual(page.errors, []);
+    await context.close();
+  });
+});
