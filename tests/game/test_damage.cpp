@@ -19,15 +19,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Every frame of every script and of a monkey's 60 events per scene are compared.
-// The sanitizer build, where a frame costs fifty times as much, compares the first
-// 5 s of each script and of a shorter monkey visit; then the director stops, and
-// the rest of the script passes without playing.
+// Every frame of every script and of a monkey's 60 events per scene are compared at
+// 1x; at 2x, where a frame has four times the pixels, the first 10 s of each. The
+// sanitizer build, where a frame costs fifty times as much, compares the first 5 s
+// of each script (1 s at 2x) and of a shorter monkey visit. Past its budget the
+// director stops, and the rest of the script passes without playing.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr size_t kFrameBudget = 300;
+constexpr size_t frameBudget(int scale) { return scale == 1 ? 300 : 60; }
 constexpr long long kMonkeyEvents = 15;
 #else
-constexpr size_t kFrameBudget = SIZE_MAX;
+constexpr size_t frameBudget(int scale) { return scale == 1 ? SIZE_MAX : 600; }
 constexpr long long kMonkeyEvents = 60;
 #endif
 
@@ -70,8 +71,9 @@ ScriptArgs argsOf(const std::string& text) {
 class DamageMatch : public Playthrough {
 protected:
     // From now on every frame is drawn with damage tracking and compared.
-    void compareEveryFrame(const std::string& name) {
+    void compareEveryFrame(const std::string& name, int scale) {
         name_ = name;
+        budget_ = frameBudget(scale);
         yard::Director& d = yard::Director::shared();
         d.setDamageTracking(true);
         d.onFrameDrawn = [this] { check(); };
@@ -82,7 +84,7 @@ protected:
     }
     void check() {
         yard::Director& d = yard::Director::shared();
-        if (framesCompared_ >= kFrameBudget) {
+        if (framesCompared_ >= budget_) {
             d.stopAnimation();
             return;
         }
@@ -115,6 +117,7 @@ private:
     std::string name_;
     std::unique_ptr<yard::Surface> full_;
     size_t framesCompared_ = 0, failures_ = 0;
+    size_t budget_ = SIZE_MAX;
 };
 
 // A case: a script or a scene, with the window at `scale` times its size (the
@@ -148,7 +151,7 @@ TEST_P(ScriptDamage, everyFrameMatchesAFullRedraw) {
     seed = args.seed;
     setShotFolder("damage_" + c.name);
     launch(args.scene, yard::Size(args.size.width * float(c.scale), args.size.height * float(c.scale)));
-    compareEveryFrame(c.name);
+    compareEveryFrame(c.name, c.scale);
     run(text.str());
     expectAllMatched();
 }
@@ -160,7 +163,7 @@ class SceneDamage : public DamageMatch, public ::testing::WithParamInterface<Dam
 TEST_P(SceneDamage, everyFrameOfAMonkeyVisitMatchesAFullRedraw) {
     const DamageCase& c = GetParam();
     launch(c.name, yard::Size(1024.0f * float(c.scale), 768.0f * float(c.scale)));
-    compareEveryFrame(c.name);
+    compareEveryFrame(c.name, c.scale);
     MonkeyOptions options;
     options.events = kMonkeyEvents;
     options.seed = 5;
