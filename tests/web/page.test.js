@@ -39,8 +39,12 @@ describe('the page', () => {
 
     const dir = h.runNative('frames 150\nshot menu.png\n', ['--seed', '7', '--size', '1024x768'], 'menu');
     const native = fs.readFileSync(path.join(dir, 'menu.png'));
-    const diff = await h.comparePngs(page, web, native);
-    assert.ok(diff.differing < 0.002 && diff.meanDiff < 0.5, 'the page and the runner differ: ' + JSON.stringify(diff));
+    // The page draws with the GPU renderer on WebGL 2, the runner with the software
+    // one: as the GL tests allow natively, 99.5 % of the pixels within 4 levels.
+    assert.ok(page.logs.some((l) => /drawing with WebGL 2/.test(l)), 'the page did not draw with WebGL 2: ' +
+      page.logs.filter((l) => /WebGL|software renderer/.test(l)).join('; '));
+    const diff = await h.comparePngs(page, web, native, 4);
+    assert.ok(diff.differing < 0.005, 'the page and the runner differ: ' + JSON.stringify(diff));
     assert.deepEqual(page.errors, []);
     await context.close();
   });
