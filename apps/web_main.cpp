@@ -81,6 +81,7 @@ struct WebPlayer {
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl = 0;
     std::unique_ptr<yard::GlRenderer> renderer;
     int bufferW = 0, bufferH = 0;
+    bool drawFrame = true;  // false while stepping frames that are not shown
 };
 
 WebPlayer* player = nullptr;
@@ -131,6 +132,7 @@ bool startWebGl() {
     d.setDamageTracking(true);
     d.renderer().onFrameRecorded = [](const yard::Surface& frame, yard::Color4B background,
                                       const yard::RecordedFrame& draws) {
+        if (!player->drawFrame) return;
         fitCanvas(frame.width(), frame.height());
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         player->renderer->drawFrame(frame, background, draws);
@@ -255,7 +257,9 @@ void present() {
     }
 }
 
-void stepFrame() {
+// Only the last of the frames stepped at once is drawn (catching up, or a test's steps).
+void stepFrame(bool shown = true) {
+    player->drawFrame = shown;
     yard::Director::shared().step(kFrameSeconds);
     ++player->frames;
     keepStore();
@@ -274,7 +278,7 @@ void loop() {
     // Whole frames of 1/60 s, as the runner plays them.
     while (player->owed >= kFrameSeconds) {
         player->owed -= kFrameSeconds;
-        stepFrame();
+        stepFrame(player->owed < kFrameSeconds);
         stepped = true;
     }
     if (stepped) present();
@@ -307,7 +311,7 @@ EMSCRIPTEN_KEEPALIVE const char* farm_state() {
 // runs whole frames of 1/60 s and draws the last.
 EMSCRIPTEN_KEEPALIVE void farm_set_manual(int on) { player->manual = on != 0; }
 EMSCRIPTEN_KEEPALIVE void farm_step(int frames) {
-    for (int i = 0; i < frames; ++i) stepFrame();
+    for (int i = 0; i < frames; ++i) stepFrame(i + 1 == frames);
     present();
 }
 EMSCRIPTEN_KEEPALIVE double farm_frames() { return double(player->frames); }

@@ -46,11 +46,11 @@ function chromiumPath() {
   return found;
 }
 
-function launch() {
+function launch(extraArgs = []) {
   // ANGLE on SwiftShader gives headless Chrome a WebGL 2 without a GPU (the page
   // draws with it); the sandbox cannot start as root, so only then is it left out.
   const args = ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-    '--autoplay-policy=no-user-gesture-required'];
+    '--autoplay-policy=no-user-gesture-required', ...extraArgs];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   return chromium.launch({ executablePath: chromiumPath(), headless: true, args });
 }
