@@ -4,6 +4,7 @@
 // Input comes from emscripten's html5 events as the one touch the game follows (a
 // second finger is ignored, as on the phone); Escape and the page's history back are
 // the Back key; a hidden page is the game in the background.
+#include <GLES3/gl3.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
 #include <pthread.h>
@@ -30,17 +31,25 @@
 #include "platform/web/WebHost.h"
 #include "render/DecodePool.h"
 #include "render/Renderer.h"
+#include "render/Surface.h"
+#include "render/gl/GlRenderer.h"
 #include "scene/Director.h"
 
 // ---- the page's side (web/farm.js)
 
-// The frame drawn by the software renderer goes into the canvas with putImageData
-// and is scaled into the viewport there. This is the one seam the GPU renderer
-// replaces: it draws into the canvas's WebGL 2 context itself, and the page's 2D
-// drawing (farmPage.present, fitCanvas) goes, as a canvas has one kind of context.
-EM_JS(void, farm_page_present, (const unsigned char* pixels, int w, int h, int vx, int vy, int vw, int vh), {
-    if (Module.farmPage) Module.farmPage.present(HEAPU8.subarray(pixels, pixels + w * h * 4), w, h, vx, vy, vw, vh);
+// The canvas is the viewport: its drawing buffer the frame's pixels, placed by the
+// page over the viewport's CSS rectangle, the meadow of the page behind it as the
+// border. The GPU renderer draws into its WebGL 2 context; where a page can have no
+// WebGL 2, the software renderer's frame goes into its 2D context instead.
+EM_JS(void, farm_page_place, (int vx, int vy, int vw, int vh), {
+    if (Module.farmPage) Module.farmPage.place(vx, vy, vw, vh);
 });
+EM_JS(void, farm_page_put_frame, (const unsigned char* pixels, int w, int h), {
+    if (Module.farmPage) Module.farmPage.putFrame(HEAPU8.subarray(pixels, pixels + w * h * 4), w, h);
+});
+// The page's size in CSS pixels (the canvas itself covers only the viewport).
+EM_JS(int, farm_page_width, (), { return Math.max(1, window.innerWidth | 0); });
+EM_JS(int, farm_page_height, (), { return Math.max(1, window.innerHeight | 0); });
 EM_JS(void, farm_page_first_frame, (), {
     if (Module.farmPage) Module.farmPage.firstFrame();
 });
@@ -67,14 +76,71 @@ struct WebPlayer {
     double last = 0, owed = kFrameSeconds;
     long long frames = 0;
     std::map<std::string, yard::KeyValueStore::Value> saved;  // the store as last handed to the page
+    // The canvas's WebGL 2 context and the renderer drawing into it; none when the
+    // page has no WebGL 2 (the software frame is put into the canvas then).
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl = 0;
+    std::unique_ptr<yard::GlRenderer> renderer;
+    int bufferW = 0, bufferH = 0;
+    bool drawFrame = true;  // false while stepping frames that are not shown
 };
 
 WebPlayer* player = nullptr;
 
-void placeViewport() {
-    double w = 1, h = 1;
-    emscripten_get_element_css_size("#canvas", &w, &h);
-    player->viewport = Viewport::fit(std::max(1, int(w)), std::max(1, int(h)), player->shape);
+void placeViewport() { player->viewport = Viewport::fit(farm_page_width(), farm_page_height(), player->shape); }
+
+// The canvas's drawing buffer at the frame's pixels, the canvas over the viewport.
+void fitCanvas(int w, int h) {
+    if (w != player->bufferW || h != player->bufferH) {
+        emscripten_set_canvas_element_size("#canvas", w, h);
+        player->bufferW = w, player->bufferH = h;
+    }
+    const Viewport& v = player->viewport;
+    farm_page_place(v.x, v.y, v.width, v.height);
+}
+
+// A WebGL 2 context on the canvas and the GPU renderer replaying every recorded
+// frame into it; false (logged) when the page cannot have one.
+bool startWebGl() {
+    EmscriptenWebGLContextAttributes a;
+    emscripten_webgl_init_context_attributes(&a);
+    a.majorVersion = 2;
+    a.minorVersion = 0;
+    a.alpha = EM_FALSE;  // the frame is opaque; the page's meadow is outside the canvas
+    a.premultipliedAlpha = EM_TRUE;
+    a.depth = EM_FALSE;
+    a.stencil = EM_FALSE;
+    a.antialias = EM_FALSE;
+    a.preserveDrawingBuffer = EM_TRUE;  // frames are drawn while stepping, not only in the browser's frame
+    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl = emscripten_webgl_create_context("#canvas", &a);
+    if (gl <= 0) {
+        yard::logWarning("no WebGL 2 in this browser (error %d); drawing with the software renderer", int(gl));
+        return false;
+    }
+    emscripten_webgl_make_context_current(gl);
+    auto renderer = std::make_unique<yard::GlRenderer>();
+    if (!renderer->ok()) {
+        yard::logWarning("the WebGL 2 renderer cannot start (%s); drawing with the software renderer",
+                         renderer->error().c_str());
+        renderer.reset();
+        emscripten_webgl_destroy_context(gl);
+        return false;
+    }
+    player->gl = gl;
+    player->renderer = std::move(renderer);
+    yard::Director& d = yard::Director::shared();
+    // The GPU renderer replays the recorded frame, which only a tracked frame has.
+    d.setDamageTracking(true);
+    d.renderer().onFrameRecorded = [](const yard::Surface& frame, yard::Color4B background,
+                                      const yard::RecordedFrame& draws) {
+        if (!player->drawFrame) return;
+        fitCanvas(frame.width(), frame.height());
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        player->renderer->drawFrame(frame, background, draws);
+    };
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const char* renderer_ = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    yard::logInfo("drawing with WebGL 2: %s, %s", version ? version : "?", renderer_ ? renderer_ : "?");
+    return true;
 }
 
 // As the desktop player: a touch that begins on the border goes nowhere; one that
@@ -103,7 +169,7 @@ EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void*) {
     for (int i = 0; i < e->numTouches; ++i) {
         const EmscriptenTouchPoint& t = e->touches[i];
         if (!t.isChanged) continue;
-        const float x = float(t.targetX), y = float(t.targetY);
+        const float x = float(t.clientX), y = float(t.clientY);  // page coordinates, as the viewport
         if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
             if (player->pointer) continue;  // a second finger
             if (touch(yard::InputEvent::TouchBegan, x, y)) player->pointer = t.identifier;
@@ -123,7 +189,7 @@ EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void*) {
 
 EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void*) {
     if (e->button != 0) return EM_FALSE;
-    const float x = float(e->targetX), y = float(e->targetY);
+    const float x = float(e->clientX), y = float(e->clientY);
     if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
         if (!player->pointer && touch(yard::InputEvent::TouchBegan, x, y)) player->pointer = -1;
     } else if (player->pointer && *player->pointer == -1) {
@@ -182,15 +248,18 @@ void present() {
     yard::Director& d = yard::Director::shared();
     d.takeFrameDamage();  // the whole frame goes up each time
     yard::Surface& frame = d.frame();
-    const Viewport& v = player->viewport;
-    farm_page_present(frame.image().pixels.data(), frame.width(), frame.height(), v.x, v.y, v.width, v.height);
+    // With WebGL 2 the frame is in the canvas already (drawn as it was recorded).
+    fitCanvas(frame.width(), frame.height());
+    if (!player->renderer) farm_page_put_frame(frame.image().pixels.data(), frame.width(), frame.height());
     if (player->firstFrame) {
         player->firstFrame = false;
         farm_page_first_frame();
     }
 }
 
-void stepFrame() {
+// Only the last of the frames stepped at once is drawn (catching up, or a test's steps).
+void stepFrame(bool shown = true) {
+    player->drawFrame = shown;
     yard::Director::shared().step(kFrameSeconds);
     ++player->frames;
     keepStore();
@@ -209,7 +278,7 @@ void loop() {
     // Whole frames of 1/60 s, as the runner plays them.
     while (player->owed >= kFrameSeconds) {
         player->owed -= kFrameSeconds;
-        stepFrame();
+        stepFrame(player->owed < kFrameSeconds);
         stepped = true;
     }
     if (stepped) present();
@@ -242,7 +311,7 @@ EMSCRIPTEN_KEEPALIVE const char* farm_state() {
 // runs whole frames of 1/60 s and draws the last.
 EMSCRIPTEN_KEEPALIVE void farm_set_manual(int on) { player->manual = on != 0; }
 EMSCRIPTEN_KEEPALIVE void farm_step(int frames) {
-    for (int i = 0; i < frames; ++i) stepFrame();
+    for (int i = 0; i < frames; ++i) stepFrame(i + 1 == frames);
     present();
 }
 EMSCRIPTEN_KEEPALIVE double farm_frames() { return double(player->frames); }
@@ -275,13 +344,12 @@ int main(int argc, char** argv) {
 
     player = new WebPlayer;
     // As the desktop player: the game's window is the viewport, its shape chosen now.
-    double cssW = 1, cssH = 1;
-    emscripten_get_element_css_size("#canvas", &cssW, &cssH);
-    const Viewport first = Viewport::fit(std::max(1, int(cssW)), std::max(1, int(cssH)));
+    const int cssW = farm_page_width(), cssH = farm_page_height();
+    const Viewport first = Viewport::fit(cssW, cssH);
     player->shape = first.shape;
     player->viewport = first;
     options->window = yard::Size(float(first.width), float(first.height));
-    yard::logInfo("page %d x %d: the game's window is %d x %d", int(cssW), int(cssH), first.width, first.height);
+    yard::logInfo("page %d x %d: the game's window is %d x %d", cssW, cssH, first.width, first.height);
 
     auto audio = std::make_unique<yard::WebAudio>();
     auto clock = [] {
@@ -297,6 +365,7 @@ int main(int argc, char** argv) {
     player->session = std::make_unique<Session>(*options, std::move(audio), std::move(host));
     player->saved = yard::KeyValueStore::shared().flushed();
     player->session->launch();
+    startWebGl();
 
     emscripten_set_touchstart_callback("#canvas", nullptr, EM_TRUE, onTouch);
     emscripten_set_touchmove_callback("#canvas", nullptr, EM_TRUE, onTouch);

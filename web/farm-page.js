@@ -6,7 +6,6 @@
 'use strict';
 (function () {
   const STORE_KEY = 'farmyard.store';
-  const MEADOW = '#7cb342';
   const canvas = document.getElementById('canvas');
   const loading = document.getElementById('loading');
   const fill = document.getElementById('fill');
@@ -71,43 +70,25 @@
     }
   }
 
-  // ---- the frame: drawn by the software renderer, put into the canvas and scaled
-  // into the viewport. The GPU renderer will draw into the canvas itself instead.
-  const frameCanvas = document.createElement('canvas');
-  const frameCtx = frameCanvas.getContext('2d');
-  let pageCtx = null;
+  // ---- the frame: the canvas covers the viewport (the module sets its drawing buffer
+  // to the frame's pixels and draws into its WebGL 2 context); the page's meadow
+  // behind it is the border. Without WebGL 2 the software renderer's frame is put
+  // into the canvas's 2D context instead (putFrame).
+  let frameCtx = null;
   let frameData = null;
-  function fitCanvas() {
-    const dpr = window.devicePixelRatio || 1;
-    const w = Math.max(1, Math.round(canvas.clientWidth * dpr));
-    const h = Math.max(1, Math.round(canvas.clientHeight * dpr));
-    if (canvas.width !== w || canvas.height !== h) {
-      canvas.width = w;
-      canvas.height = h;
-      pageCtx = null;
-    }
-    if (!pageCtx) {
-      pageCtx = canvas.getContext('2d', { alpha: false });
-      pageCtx.imageSmoothingEnabled = true;
-      pageCtx.imageSmoothingQuality = 'high';
-    }
-    return dpr;
-  }
+  let placed = '';
   const page = {
-    present(pixels, w, h, vx, vy, vw, vh) {
-      if (frameCanvas.width !== w || frameCanvas.height !== h) {
-        frameCanvas.width = w;
-        frameCanvas.height = h;
-        frameData = null;
-      }
-      if (!frameData) frameData = frameCtx.createImageData(w, h);
+    place(vx, vy, vw, vh) {
+      const key = vx + ' ' + vy + ' ' + vw + ' ' + vh;
+      if (key === placed) return;
+      placed = key;
+      Object.assign(canvas.style, { left: vx + 'px', top: vy + 'px', width: vw + 'px', height: vh + 'px' });
+    },
+    putFrame(pixels, w, h) {
+      if (!frameCtx) frameCtx = canvas.getContext('2d', { alpha: false });
+      if (!frameData || frameData.width !== w || frameData.height !== h) frameData = frameCtx.createImageData(w, h);
       frameData.data.set(pixels);
       frameCtx.putImageData(frameData, 0, 0);
-      const dpr = fitCanvas();
-      pageCtx.fillStyle = MEADOW;
-      pageCtx.fillRect(0, 0, canvas.width, canvas.height);
-      pageCtx.drawImage(frameCanvas, 0, 0, w, h, Math.round(vx * dpr), Math.round(vy * dpr),
-        Math.round(vw * dpr), Math.round(vh * dpr));
     },
     firstFrame() {
       farm.firstFrameMs = performance.now();
@@ -309,7 +290,6 @@
       return;
     }
     status.textContent = 'Opening the gate…';
-    fitCanvas();
     const moduleArg = {
       arguments: gameArguments(),
       canvas,

@@ -65,8 +65,10 @@ bool writeTemporary(const std::string& dir, const std::string& data, std::string
 // Moves the temporary file to a name that is not taken, atomically and never over
 // another file: renameat2's no-replace, or a hard link where the file system lacks it.
 int moveToFreeName(const std::string& tmp, const std::string& path) {
+#ifdef RENAME_NOREPLACE  // glibc's; emscripten's C library has no renameat2
     if (::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS) return -1;
+#endif
     if (::link(tmp.c_str(), path.c_str()) != 0) return -1;
     ::unlink(tmp.c_str());
     return 0;

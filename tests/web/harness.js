@@ -46,10 +46,11 @@ function chromiumPath() {
   return found;
 }
 
-function launch() {
-  // SwiftShader gives headless Chrome a WebGL 2 without a GPU; the sandbox cannot
-  // start as root, so only then is it left out.
-  const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--autoplay-policy=no-user-gesture-required'];
+function launch(extraArgs = []) {
+  // ANGLE on SwiftShader gives headless Chrome a WebGL 2 without a GPU (the page
+  // draws with it); the sandbox cannot start as root, so only then is it left out.
+  const args = ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+    '--autoplay-policy=no-user-gesture-required', ...extraArgs];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   return chromium.launch({ executablePath: chromiumPath(), headless: true, args });
 }
@@ -58,7 +59,11 @@ function launch() {
 async function openPage(context) {
   const page = await context.newPage();
   page.errors = [];
-  page.on('console', (m) => { if (m.type() === 'error') page.errors.push(m.text()); });
+  page.logs = [];
+  page.on('console', (m) => {
+    page.logs.push(m.text());
+    if (m.type() === 'error') page.errors.push(m.text());
+  });
   page.on('pageerror', (e) => page.errors.push(String(e)));
   return page;
 }

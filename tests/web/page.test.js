@@ -24,14 +24,15 @@ async function touchContext(viewport) {
 }
 
 describe('the page', () => {
-  test('loads with no console error and draws the main menu as the native runner does', { timeout: 180000 }, async () => {
-    // 4:3 at one pixel per unit: the canvas shows the frame as it is.
-    const context = await browser.newContext({ viewport: { width: 1024, height: 768 }, deviceScaleFactor: 1 });
+  // The main menu after 150 frames at 1024 x 768 (one pixel per unit: the canvas shows
+  // the frame as it is) against the native runner's software shot of the same frame.
+  async function menuAgainstRunner(inBrowser, shot) {
+    const context = await inBrowser.newContext({ viewport: { width: 1024, height: 768 }, deviceScaleFactor: 1 });
     const page = await h.openPage(context);
     await page.goto(server.url + '?seed=7&manual=1');
     await page.evaluate(() => window.farm.started);
     await page.evaluate(() => window.farm.step(150));
-    const web = await page.screenshot({ path: path.join(h.OUT, 'menu_1024x768.png') });
+    const web = await page.screenshot({ path: path.join(h.OUT, shot) });
     const state = await page.evaluate(() => window.farm.state());
     assert.equal(state.scene, 'MainScreen');
     assert.equal(state.frame, 150);
@@ -39,10 +40,33 @@ describe('the page', () => {
 
     const dir = h.runNative('frames 150\nshot menu.png\n', ['--seed', '7', '--size', '1024x768'], 'menu');
     const native = fs.readFileSync(path.join(dir, 'menu.png'));
-    const diff = await h.comparePngs(page, web, native);
-    assert.ok(diff.differing < 0.002 && diff.meanDiff < 0.5, 'the page and the runner differ: ' + JSON.stringify(diff));
-    assert.deepEqual(page.errors, []);
+    const diff = await h.comparePngs(page, web, native, 4);
     await context.close();
+    return { diff, logs: page.logs, errors: page.errors };
+  }
+  const rendererLines = (logs) => logs.filter((l) => /WebGL|software renderer/.test(l)).join('; ');
+
+  test('loads with no console error and draws the main menu as the native runner does', { timeout: 180000 }, async () => {
+    const { diff, logs, errors } = await menuAgainstRunner(browser, 'menu_1024x768.png');
+    // The page draws with the GPU renderer on WebGL 2, the runner with the software
+    // one: as the GL tests allow natively, 99.5 % of the pixels within 4 levels.
+    assert.ok(logs.some((l) => /drawing with WebGL 2/.test(l)), 'not drawn with WebGL 2: ' + rendererLines(logs));
+    assert.ok(diff.differing < 0.005, 'the page and the runner differ: ' + JSON.stringify(diff));
+    assert.deepEqual(errors, []);
+  });
+
+  test('without WebGL 2 the page says so and draws the software frame', { timeout: 180000 }, async () => {
+    const noGl = await h.launch(['--disable-webgl2']);
+    try {
+      const { diff, logs, errors } = await menuAgainstRunner(noGl, 'menu_software_1024x768.png');
+      assert.ok(logs.some((l) => /no WebGL 2 in this browser/.test(l)), 'no fallback line: ' + rendererLines(logs));
+      assert.ok(!logs.some((l) => /drawing with WebGL 2/.test(l)));
+      // The runner's own frame: the same pixels.
+      assert.ok(diff.differing < 0.002 && diff.meanDiff < 0.5, 'the page and the runner differ: ' + JSON.stringify(diff));
+      assert.deepEqual(errors, []);
+    } finally {
+      await noGl.close();
+    }
   });
 
   for (const viewport of [TABLET, PHONE]) {

@@ -2,7 +2,8 @@
 // raw and gzip-compressed (as a server that compresses would send them), the time
 // from navigation to the first drawn frame on 127.0.0.1 (a first visit and a second
 // one served by the service worker), and the frame times of a few busy scenes in
-// headless chromium (each frame stepped, drawn and put into the canvas).
+// headless chromium (each frame stepped and drawn into the canvas's WebGL 2 context,
+// waited for with a one-pixel read-back so the GPU's share is counted).
 //   node perf.js [--scenes Bath_View,Sheep,Farm_View] [--frames 300] [--runs 5]
 'use strict';
 const fs = require('node:fs');
@@ -73,28 +74,22 @@ async function frameTimes(browser) {
     await page.goto(server.url + `?scene=${scene}&seed=5&manual=1`);
     await page.evaluate(() => window.farm.started);
     await page.evaluate(() => window.farm.step(240));  // past the gate
-    const times = await page.evaluate((frames) => {
-      const out = [];
+    const { times, submit, webgl } = await page.evaluate((frames) => {
+      const gl = window.farm.module.ctx;  // the canvas's WebGL 2 context, when the page has one
+      const pixel = new Uint8Array(4);
+      const times = [], submit = [];
       for (let i = 0; i < frames; ++i) {
         const t = performance.now();
         window.farm.step(1);
-        out.push(performance.now() - t);
+        submit.push(performance.now() - t);
+        if (gl) gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
+        times.push(performance.now() - t);
       }
-      return out;
+      return { times, submit, webgl: !!gl };
     }, FRAMES);
-    // The same frame only put into the canvas again (no step): the page's share of it.
-    const present = await page.evaluate((frames) => {
-      const out = [];
-      for (let i = 0; i < frames; ++i) {
-        const t = performance.now();
-        window.farm.step(0);
-        out.push(performance.now() - t);
-      }
-      return out;
-    }, FRAMES);
-    console.log('%s: median %s ms, 95th percentile %s ms (%d frames stepped, drawn and put into the canvas); ' +
-      'putting it into the canvas alone: median %s ms', scene, median(times).toFixed(2), pct(times, 0.95).toFixed(2),
-      FRAMES, median(present).toFixed(2));
+    console.log('%s: median %s ms, 95th percentile %s ms (%d frames stepped and drawn, %s); ' +
+      'to the end of the submission: median %s ms', scene, median(times).toFixed(2), pct(times, 0.95).toFixed(2),
+      FRAMES, webgl ? 'WebGL 2, waited for' : 'software frame put into a 2D canvas', median(submit).toFixed(2));
     await context.close();
     await server.stop();
   }

@@ -1,5 +1,6 @@
 // The stand-in of a build without EGL and GLES headers: no context can be made, so
-// everything draws with the software renderer.
+// everything draws with the software renderer. The page builds the renderer itself
+// (FARM_GL_RENDERER_BUILT) and only the headless parts come from here.
 #include "render/gl/GlContext.h"
 #include "render/gl/GlRenderer.h"
 #include "render/gl/HeadlessGl.h"
@@ -12,8 +13,10 @@ std::unique_ptr<GlContext> GlContext::createHeadless(std::string& why) {
 }
 GlContext::~GlContext() = default;
 bool GlContext::makeCurrent() { return false; }
+#ifndef FARM_GL_RENDERER_BUILT
 GlRenderer::~GlRenderer() = default;
 GlTarget::~GlTarget() = default;
+#endif
 
 HeadlessGl::HeadlessGl() = default;
 HeadlessGl::~HeadlessGl() = default;
