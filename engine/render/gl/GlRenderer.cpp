@@ -647,16 +647,21 @@ void GlRenderer::drawFrame(const Surface& frame, Color4B background, const Recor
         }
     }
 
-    glViewport(0, 0, W_, H_);
+    glViewport(originX_, originY_, W_, H_);
     glDisable(GL_DEPTH_TEST);
-    glDisable(GL_SCISSOR_TEST);
     glDisable(GL_CULL_FACE);
+    // The frame's rectangle only: in a window, the rest is the host's.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(originX_, originY_, W_, H_);
     glClearColor(background.r * background.a / 65025.f, background.g * background.a / 65025.f,
                  background.b * background.a / 65025.f, background.a / 255.f);
     glClear(GL_COLOR_BUFFER_BIT);
     stats_.vertices = vertices_.size();
     stats_.indices = indices_.size();
-    if (indices_.empty()) return;
+    if (indices_.empty()) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
 
     glUseProgram(program_);
     glUniform2f(sizeUniform_, float(W_), float(H_));
@@ -679,6 +684,7 @@ void GlRenderer::drawFrame(const Surface& frame, Color4B background, const Recor
     }
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(0);
+    glDisable(GL_SCISSOR_TEST);
 }
 
 }  // namespace yard
