@@ -17,7 +17,6 @@
 #include "Globals.h"
 #include "MixerAudio.h"
 #include "Options.h"
-#include "PlayerGl.h"
 #include "PlayerWindow.h"
 #include "ScriptRecorder.h"
 #include "Session.h"
@@ -30,6 +29,7 @@
 #include "kit/LeaveQuestion.h"
 #include "platform/desktop/DesktopHost.h"
 #include "render/Renderer.h"
+#include "render/gl/GlWindow.h"
 #include "scene/Director.h"
 #include "text/Font.h"
 
@@ -51,7 +51,7 @@ struct SdlVideo {
     int textureW = 0, textureH = 0;
     // Drawing with GL: the window's context and its presenter (no SDL renderer then).
     SDL_GLContext context = nullptr;
-    std::unique_ptr<PlayerGl> gl;
+    std::unique_ptr<yard::GlWindow> gl;
     ~SdlVideo() { close(); }
     void close() {
         if (context) {
@@ -103,7 +103,8 @@ public:
                                                                          const yard::RecordedFrame& d) {
                 int w = 1, h = 1;
                 video_.drawableSize(w, h);
-                video_.gl->drawFrame(f, bg, d, pictureRect(), h);
+                const SDL_Rect p = pictureRect();
+                video_.gl->drawFrame(f, bg, d, yard::PixelRect{p.x, p.y, p.w, p.h}, h);
                 glFrameDrawn_ = true;
             };
         }
@@ -283,7 +284,7 @@ void Player::showToast(const std::string& text) {
             px[3] = uint8_t(a * 255);
         }
     if (video_.gl) {
-        video_.gl->setToast(card, w, h);
+        video_.gl->setCard(card, w, h);
     } else {
         if (video_.toast) SDL_DestroyTexture(video_.toast);
         video_.toast = SDL_CreateTexture(video_.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
@@ -502,11 +503,19 @@ void Player::presentGl() {
     int outW = 1, outH = 1;
     video_.drawableSize(outW, outH);
     const SDL_Rect to = pictureRect();
-    video_.gl->clearBorder(to, outW, outH);
+    video_.gl->clearAround(yard::PixelRect{to.x, to.y, to.w, to.h}, outW, outH,
+                           yard::Color4B(BorderColour::r, BorderColour::g, BorderColour::b, 255));
     SDL_Rect at;
     uint8_t alpha = 0;
-    if (toastPlace(to, at, alpha)) video_.gl->drawToast(at, alpha, outW, outH);
-    video_.gl->drawTriangles(holdRing(to), outW, outH);
+    if (toastPlace(to, at, alpha)) video_.gl->drawCard(yard::PixelRect{at.x, at.y, at.w, at.h}, alpha, outW, outH);
+    const std::vector<SDL_Vertex> ring = holdRing(to);
+    if (!ring.empty()) {
+        std::vector<yard::GlWindow::Vertex> v;
+        v.reserve(ring.size());
+        for (const SDL_Vertex& r : ring)
+            v.push_back({r.position.x, r.position.y, {r.color.r, r.color.g, r.color.b, r.color.a}, 0, 0});
+        video_.gl->drawTriangles(v, outW, outH);
+    }
     SDL_GL_SwapWindow(video_.window);
     glFrameDrawn_ = false;
     if (firstFrame_) {
@@ -608,7 +617,7 @@ int runPlayer(const Options& options) {
         if (video.window && !video.context) why = std::string("no OpenGL ES 3.0 context: ") + SDL_GetError();
         if (video.context) {
             SDL_GL_SetSwapInterval(1);  // paced by the display where it can be
-            video.gl = PlayerGl::create(why);
+            video.gl = yard::GlWindow::create(why);
         }
         if (video.gl) {
             yard::Director::shared().setDamageTracking(true);  // only a tracked frame is recorded

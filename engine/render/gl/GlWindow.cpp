@@ -1,14 +1,11 @@
-#include "PlayerGl.h"
+#include "render/gl/GlWindow.h"
 
-#ifdef FARM_HAVE_GL
 #include <GLES3/gl3.h>
 
-#include <cstddef>
-
-#include "Viewport.h"
 #include "render/Surface.h"
 #include "render/gl/GlRenderer.h"
 
+namespace yard {
 namespace {
 
 const char* const kVertexShader = R"(#version 300 es
@@ -63,9 +60,9 @@ unsigned texture(const uint8_t* premultiplied, int w, int h) {
 
 }  // namespace
 
-std::unique_ptr<PlayerGl> PlayerGl::create(std::string& why) {
-    std::unique_ptr<PlayerGl> gl(new PlayerGl);
-    gl->renderer_ = std::make_unique<yard::GlRenderer>();
+std::unique_ptr<GlWindow> GlWindow::create(std::string& why) {
+    std::unique_ptr<GlWindow> gl(new GlWindow);
+    gl->renderer_ = std::make_unique<GlRenderer>();
     if (!gl->renderer_->ok()) {
         why = gl->renderer_->error();
         return nullptr;
@@ -95,16 +92,14 @@ std::unique_ptr<PlayerGl> PlayerGl::create(std::string& why) {
     glGenBuffers(1, &gl->vbo_);
     glBindVertexArray(gl->vao_);
     glBindBuffer(GL_ARRAY_BUFFER, gl->vbo_);
-    // SDL_Vertex as it stands: position, straight-alpha colour, texture coordinate.
+    // Vertex as it stands: position, straight-alpha colour, texture coordinate.
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(SDL_Vertex),
-                          reinterpret_cast<const void*>(offsetof(SDL_Vertex, position)));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, x)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(SDL_Vertex),
-                          reinterpret_cast<const void*>(offsetof(SDL_Vertex, color)));
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, rgba)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(SDL_Vertex),
-                          reinterpret_cast<const void*>(offsetof(SDL_Vertex, tex_coord)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, u)));
     glBindVertexArray(0);
     const uint8_t white[4] = {255, 255, 255, 255};
     gl->white_ = texture(white, 1, 1);
@@ -115,33 +110,33 @@ std::unique_ptr<PlayerGl> PlayerGl::create(std::string& why) {
     return gl;
 }
 
-PlayerGl::~PlayerGl() {
+GlWindow::~GlWindow() {
     renderer_.reset();
-    if (toast_) glDeleteTextures(1, &toast_);
+    if (card_) glDeleteTextures(1, &card_);
     if (white_) glDeleteTextures(1, &white_);
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
     if (program_) glDeleteProgram(program_);
 }
 
-void PlayerGl::drawFrame(const yard::Surface& frame, yard::Color4B background, const yard::RecordedFrame& draws,
-                         const SDL_Rect& picture, int drawableH) {
+void GlWindow::drawFrame(const Surface& frame, Color4B background, const RecordedFrame& draws, const PixelRect& picture,
+                         int drawableH) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     renderer_->setOrigin(picture.x, drawableH - picture.y - frame.height());
     renderer_->drawFrame(frame, background, draws);
 }
 
-void PlayerGl::clearBorder(const SDL_Rect& picture, int drawableW, int drawableH) {
+void GlWindow::clearAround(const PixelRect& picture, int drawableW, int drawableH, Color4B colour) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glEnable(GL_SCISSOR_TEST);
-    glClearColor(BorderColour::r / 255.f, BorderColour::g / 255.f, BorderColour::b / 255.f, 1.f);
+    glClearColor(colour.r / 255.f, colour.g / 255.f, colour.b / 255.f, colour.a / 255.f);
     // Above, below (rows from the bottom here), left and right of the picture.
     const int top = drawableH - picture.y, bottom = drawableH - picture.y - picture.h;
-    const SDL_Rect bands[4] = {{0, top, drawableW, drawableH - top},
-                               {0, 0, drawableW, bottom},
-                               {0, bottom, picture.x, picture.h},
-                               {picture.x + picture.w, bottom, drawableW - picture.x - picture.w, picture.h}};
-    for (const SDL_Rect& b : bands) {
+    const PixelRect bands[4] = {{0, top, drawableW, drawableH - top},
+                                {0, 0, drawableW, bottom},
+                                {0, bottom, picture.x, picture.h},
+                                {picture.x + picture.w, bottom, drawableW - picture.x - picture.w, picture.h}};
+    for (const PixelRect& b : bands) {
         if (b.w <= 0 || b.h <= 0) continue;
         glScissor(b.x, b.y, b.w, b.h);
         glClear(GL_COLOR_BUFFER_BIT);
@@ -149,43 +144,39 @@ void PlayerGl::clearBorder(const SDL_Rect& picture, int drawableW, int drawableH
     glDisable(GL_SCISSOR_TEST);
 }
 
-void PlayerGl::setToast(const std::vector<uint8_t>& rgba, int w, int h) {
+void GlWindow::setCard(const std::vector<uint8_t>& rgba, int w, int h) {
     std::vector<uint8_t> premultiplied(rgba.size());
     for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
         const unsigned a = rgba[i + 3];
         for (size_t c = 0; c < 3; ++c) premultiplied[i + c] = uint8_t((rgba[i + c] * a + 127) / 255);
         premultiplied[i + 3] = uint8_t(a);
     }
-    dropToast();
-    toast_ = texture(premultiplied.data(), w, h);
+    if (card_) glDeleteTextures(1, &card_);
+    card_ = texture(premultiplied.data(), w, h);
 }
 
-void PlayerGl::dropToast() {
-    if (toast_) glDeleteTextures(1, &toast_);
-    toast_ = 0;
-}
-
-void PlayerGl::drawToast(const SDL_Rect& to, uint8_t alpha, int drawableW, int drawableH) {
-    if (!toast_) return;
+void GlWindow::drawCard(const PixelRect& to, uint8_t alpha, int drawableW, int drawableH) {
+    if (!card_) return;
     const float x0 = float(to.x), y0 = float(to.y), x1 = float(to.x + to.w), y1 = float(to.y + to.h);
-    const SDL_Color c{255, 255, 255, alpha};
-    const SDL_Vertex v[6] = {{{x0, y0}, c, {0, 0}}, {{x1, y0}, c, {1, 0}}, {{x1, y1}, c, {1, 1}},
-                             {{x0, y0}, c, {0, 0}}, {{x1, y1}, c, {1, 1}}, {{x0, y1}, c, {0, 1}}};
-    drawWith(toast_, v, 6, drawableW, drawableH);
+    const uint8_t a = alpha;
+    const Vertex v[6] = {{x0, y0, {255, 255, 255, a}, 0, 0}, {x1, y0, {255, 255, 255, a}, 1, 0},
+                         {x1, y1, {255, 255, 255, a}, 1, 1}, {x0, y0, {255, 255, 255, a}, 0, 0},
+                         {x1, y1, {255, 255, 255, a}, 1, 1}, {x0, y1, {255, 255, 255, a}, 0, 1}};
+    drawWith(card_, v, 6, drawableW, drawableH);
 }
 
-void PlayerGl::drawTriangles(const std::vector<SDL_Vertex>& v, int drawableW, int drawableH) {
+void GlWindow::drawTriangles(const std::vector<Vertex>& v, int drawableW, int drawableH) {
     if (!v.empty()) drawWith(white_, v.data(), v.size(), drawableW, drawableH);
 }
 
-void PlayerGl::drawWith(unsigned tex, const SDL_Vertex* v, size_t count, int drawableW, int drawableH) {
+void GlWindow::drawWith(unsigned tex, const Vertex* v, size_t count, int drawableW, int drawableH) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, drawableW, drawableH);
     glUseProgram(program_);
     glUniform2f(sizeUniform_, float(drawableW), float(drawableH));
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(count * sizeof(SDL_Vertex)), v, GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(count * sizeof(Vertex)), v, GL_STREAM_DRAW);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, tex);
     glEnable(GL_BLEND);
@@ -194,19 +185,4 @@ void PlayerGl::drawWith(unsigned tex, const SDL_Vertex* v, size_t count, int dra
     glBindVertexArray(0);
 }
 
-#else  // a build without GL: the player draws with the software renderer
-
-std::unique_ptr<PlayerGl> PlayerGl::create(std::string& why) {
-    why = "built without OpenGL ES";
-    return nullptr;
-}
-PlayerGl::~PlayerGl() = default;
-void PlayerGl::drawFrame(const yard::Surface&, yard::Color4B, const yard::RecordedFrame&, const SDL_Rect&, int) {}
-void PlayerGl::clearBorder(const SDL_Rect&, int, int) {}
-void PlayerGl::setToast(const std::vector<uint8_t>&, int, int) {}
-void PlayerGl::dropToast() {}
-void PlayerGl::drawToast(const SDL_Rect&, uint8_t, int, int) {}
-void PlayerGl::drawTriangles(const std::vector<SDL_Vertex>&, int, int) {}
-void PlayerGl::drawWith(unsigned, const SDL_Vertex*, size_t, int, int) {}
-
-#endif  // FARM_HAVE_GL
+}  // namespace yard
