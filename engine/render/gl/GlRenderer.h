@@ -134,7 +134,7 @@ private:
                     const uint8_t color[4], uint8_t mode, uint8_t unit);
 
     unsigned program_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0;
-    int sizeUniform_ = -1;
+    int sizeUniform_ = -1, originUniform_ = -1;
     int maxTextureSize_ = 0;
     std::string error_;
     int W_ = 0, H_ = 0;
