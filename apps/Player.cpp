@@ -101,6 +101,7 @@ public:
             // Every recorded frame goes straight into the window, inside the viewport.
             yard::Director::shared().renderer().onFrameRecorded = [this](const yard::Surface& f, yard::Color4B bg,
                                                                          const yard::RecordedFrame& d) {
+                if (!drawThisStep_) return;  // a catch-up step: only the last one is shown
                 int w = 1, h = 1;
                 video_.drawableSize(w, h);
                 const SDL_Rect p = pictureRect();
@@ -158,6 +159,7 @@ private:
     bool uploadAll_ = true;      // the window's picture lost its pixels (or has none yet)
     bool glFrameDrawn_ = false;  // GL: a frame drawn into the back buffer since the last swap
     bool haveToast_ = false;
+    bool drawThisStep_ = true;  // GL: the step's frame is presented (the last of a catch-up)
     std::function<void()> askToLeave_;
     double holdSince_ = -1;  // locked: when Escape went down (-1: not held)
     bool holdDone_ = false;  // held long enough: the release asks to leave
@@ -499,6 +501,7 @@ SDL_Rect Player::pictureRect() const {
 // frame the back buffer holds nothing to show, so nothing is swapped (the next step
 // draws one within a frame's time).
 void Player::presentGl() {
+    yard::Director::shared().takeFrameDamage();  // kept for the software path only
     if (!glFrameDrawn_) return;
     int outW = 1, outH = 1;
     video_.drawableSize(outW, outH);
@@ -544,6 +547,7 @@ void Player::run() {
         // Whole frames of 1/60 s, as the runner plays them, so a recording replays.
         while (owed >= kFrameSeconds) {
             owed -= kFrameSeconds;
+            drawThisStep_ = owed < kFrameSeconds;
             yard::Director::shared().step(kFrameSeconds);
             if (recorder_) recorder_->frameStepped();
             stepped = true;
