@@ -72,8 +72,8 @@ const char* usageText() {
            "                    flips them for the session)\n"
            "  --music on|off    start with the music on or off\n"
            "  --record FILE     write the session's input as a replayable script\n"
-           "  --renderer R      headless: gl draws the shots on the GPU (headless OpenGL ES 3),\n"
-           "                    software (the default) with the software renderer\n"
+           "  --renderer R      gl draws the frames on the GPU (OpenGL ES 3), software (the\n"
+           "                    default) with the software renderer\n"
            "  --version         print the game's version\n"
            "The player's config, $XDG_CONFIG_HOME/farmyard/player.conf (~/.config/farmyard/player.conf),\n"
            "takes the lines locked = true, fullscreen = true, sound = off, music = off.\n";

@@ -23,7 +23,9 @@ struct Options {
     // child's taps still flip them for the session). Empty: not given.
     std::optional<bool> sound, music;
     std::string record;
-    std::string renderer = "software";  // "gl": the GPU renderer draws the frames (headless GL)
+    // "gl": the GPU renderer draws the frames; "software": the software renderer.
+    // Empty (not given): the player draws with GL when it can, headless with software.
+    std::string renderer;
     bool help = false;
     bool version = false;
 };

@@ -29,6 +29,7 @@
 #include "kit/LeaveQuestion.h"
 #include "platform/desktop/DesktopHost.h"
 #include "render/Renderer.h"
+#include "render/gl/GlWindow.h"
 #include "scene/Director.h"
 #include "text/Font.h"
 
@@ -48,13 +49,34 @@ struct SdlVideo {
     SDL_Texture* texture = nullptr;
     SDL_Texture* toast = nullptr;  // the host's note, drawn over the picture
     int textureW = 0, textureH = 0;
-    ~SdlVideo() {
+    // Drawing with GL: the window's context and its presenter (no SDL renderer then).
+    SDL_GLContext context = nullptr;
+    std::unique_ptr<yard::GlWindow> gl;
+    ~SdlVideo() { close(); }
+    void close() {
+        if (context) {
+            yard::Director::shared().renderer().onFrameRecorded = nullptr;
+            gl.reset();
+            SDL_GL_DeleteContext(context);
+            context = nullptr;
+        }
         if (toast) SDL_DestroyTexture(toast);
         if (texture) SDL_DestroyTexture(texture);
         if (renderer) SDL_DestroyRenderer(renderer);
         if (window) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        toast = nullptr, texture = nullptr, renderer = nullptr, window = nullptr;
     }
+    // The window's drawable in pixels (more than its size on a high-density screen).
+    void drawableSize(int& w, int& h) const {
+        SDL_GetWindowSize(window, &w, &h);
+        if (context) SDL_GL_GetDrawableSize(window, &w, &h);
+        else if (renderer) SDL_GetRendererOutputSize(renderer, &w, &h);
+    }
+};
+
+// Closes the window's video before SDL's video goes.
+struct SdlVideoSystem {
+    ~SdlVideoSystem() { SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS); }
 };
 
 std::string replayCommand(const Options& o, uint64_t seed, const std::string& script) {
@@ -75,6 +97,21 @@ public:
     Player(const Options&, SdlVideo& video, Session& session, ScriptRecorder* recorder, Viewport::Shape shape)
         : video_(video), session_(session), recorder_(recorder), shape_(shape) {
         placeViewport();
+        if (video_.gl) {
+            // Every recorded frame goes straight into the window, inside the viewport.
+            yard::Director::shared().renderer().onFrameRecorded = [this](const yard::Surface& f, yard::Color4B bg,
+                                                                         const yard::RecordedFrame& d) {
+                if (!drawThisStep_) return;  // a catch-up step: only the last one is shown
+                int w = 1, h = 1;
+                video_.drawableSize(w, h);
+                const SDL_Rect p = pictureRect();
+                video_.gl->drawFrame(f, bg, d, yard::PixelRect{p.x, p.y, p.w, p.h}, h);
+                glFrameDrawn_ = true;
+            };
+        }
+    }
+    ~Player() {
+        if (video_.gl) yard::Director::shared().renderer().onFrameRecorded = nullptr;
     }
 
     void run();
@@ -96,6 +133,12 @@ private:
     void backKey(bool pressed, double at);
     void enterKey(bool pressed);
     void present();
+    void presentGl();
+    // The viewport in the window's drawable pixels.
+    SDL_Rect pictureRect() const;
+    std::vector<SDL_Vertex> holdRing(const SDL_Rect& picture) const;
+    // The toast's place in `picture` and its opacity; false when none shows.
+    bool toastPlace(const SDL_Rect& picture, SDL_Rect& at, uint8_t& alpha) const;
     void toggleFullscreen();
     void grownUpHold(double now);
     void drawHoldRing(const SDL_Rect& picture);
@@ -113,7 +156,10 @@ private:
     Viewport viewport_;
     bool running_ = true, background_ = false, backDown_ = false, firstFrame_ = true;
     bool locked_ = false;
-    bool uploadAll_ = true;  // the window's picture lost its pixels (or has none yet)
+    bool uploadAll_ = true;      // the window's picture lost its pixels (or has none yet)
+    bool glFrameDrawn_ = false;  // GL: a frame drawn into the back buffer since the last swap
+    bool haveToast_ = false;
+    bool drawThisStep_ = true;  // GL: the step's frame is presented (the last of a catch-up)
     std::function<void()> askToLeave_;
     double holdSince_ = -1;  // locked: when Escape went down (-1: not held)
     bool holdDone_ = false;  // held long enough: the release asks to leave
@@ -132,7 +178,7 @@ void Player::placeViewport() {
                       viewport_.height, viewport_.x, viewport_.y);
     // The frame is drawn at the viewport's own pixels, so it is shown one to one.
     int outW = w, outH = h;
-    if (SDL_GetRendererOutputSize(video_.renderer, &outW, &outH) != 0) outW = w, outH = h;
+    video_.drawableSize(outW, outH);
     yard::Director::shared().setFrameSize(
         viewport_.pixelSize(float(outW) / float(std::max(w, 1)), float(outH) / float(std::max(h, 1))));
 }
@@ -239,35 +285,55 @@ void Player::showToast(const std::string& text) {
             px[0] = px[1] = px[2] = uint8_t(lum * 255);
             px[3] = uint8_t(a * 255);
         }
-    if (video_.toast) SDL_DestroyTexture(video_.toast);
-    video_.toast = SDL_CreateTexture(video_.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
-    if (!video_.toast) return;
-    SDL_UpdateTexture(video_.toast, nullptr, card.data(), w * 4);
-    SDL_SetTextureBlendMode(video_.toast, SDL_BLENDMODE_BLEND);
+    if (video_.gl) {
+        video_.gl->setCard(card, w, h);
+    } else {
+        if (video_.toast) SDL_DestroyTexture(video_.toast);
+        video_.toast = SDL_CreateTexture(video_.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+        if (!video_.toast) return;
+        SDL_UpdateTexture(video_.toast, nullptr, card.data(), w * 4);
+        SDL_SetTextureBlendMode(video_.toast, SDL_BLENDMODE_BLEND);
+    }
+    haveToast_ = true;
     toastW_ = w;
     toastH_ = h;
     toastUntil_ = clock() + kToastSeconds;
 }
 
-void Player::drawToast(const SDL_Rect& picture) {
+bool Player::toastPlace(const SDL_Rect& picture, SDL_Rect& at, uint8_t& alpha) const {
     const double left = toastUntil_ - clock();
-    if (!video_.toast || left <= 0) return;
+    if (!haveToast_ || left <= 0) return false;
     // Sized for a 1024-pixel-wide picture, faded out over its last half second.
     const float scale = float(picture.w) / 1024.0f;
     const int w = int(toastW_ * scale), h = int(toastH_ * scale);
-    const SDL_Rect at{picture.x + (picture.w - w) / 2, picture.y + picture.h - h - int(40 * scale), w, h};
-    SDL_SetTextureAlphaMod(video_.toast, uint8_t(std::min(1.0, left / 0.5) * 255));
+    at = SDL_Rect{picture.x + (picture.w - w) / 2, picture.y + picture.h - h - int(40 * scale), w, h};
+    alpha = uint8_t(std::min(1.0, left / 0.5) * 255);
+    return true;
+}
+
+void Player::drawToast(const SDL_Rect& picture) {
+    SDL_Rect at;
+    uint8_t alpha = 0;
+    if (!video_.toast || !toastPlace(picture, at, alpha)) return;
+    SDL_SetTextureAlphaMod(video_.toast, alpha);
     SDL_RenderCopy(video_.renderer, video_.toast, nullptr, &at);
 }
 
 // The grown-up's hold fills a ring in the middle of the picture.
 void Player::drawHoldRing(const SDL_Rect& picture) {
-    if (!locked_ || holdSince_ < 0) return;
+    const std::vector<SDL_Vertex> v = holdRing(picture);
+    if (v.empty()) return;
+    SDL_SetRenderDrawBlendMode(video_.renderer, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(video_.renderer, nullptr, v.data(), int(v.size()), nullptr, 0);
+}
+
+std::vector<SDL_Vertex> Player::holdRing(const SDL_Rect& picture) const {
+    std::vector<SDL_Vertex> v;
+    if (!locked_ || holdSince_ < 0) return v;
     const double share = std::min(1.0, (clock() - holdSince_) / kGrownUpHoldSeconds);
     const float cx = picture.x + picture.w / 2.0f, cy = picture.y + picture.h / 2.0f;
     const float outer = picture.h * 0.12f, inner = outer * 0.72f;
     constexpr int kSegments = 96;
-    std::vector<SDL_Vertex> v;
     auto ring = [&](double from, double to, SDL_Color c) {
         const int n = std::max(1, int(std::ceil((to - from) * kSegments)));
         for (int i = 0; i < n; ++i) {
@@ -282,8 +348,7 @@ void Player::drawHoldRing(const SDL_Rect& picture) {
     };
     ring(0, 1, {40, 40, 40, 150});
     if (share > 0) ring(0, share, {255, 255, 255, 235});
-    SDL_SetRenderDrawBlendMode(video_.renderer, SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(video_.renderer, nullptr, v.data(), int(v.size()), nullptr, 0);
+    return v;
 }
 
 void Player::toggleFullscreen() {
@@ -370,6 +435,10 @@ void Player::handle(const SDL_Event& e) {
 // The frame to the window: everything that puts the game's picture on screen is
 // here (another presenter, such as a GPU one, replaces this function alone).
 void Player::present() {
+    if (video_.gl) {
+        presentGl();
+        return;
+    }
     yard::Surface& frame = yard::Director::shared().frame();
     if (!video_.texture || video_.textureW != frame.width() || video_.textureH != frame.height()) {
         if (video_.texture) SDL_DestroyTexture(video_.texture);
@@ -418,6 +487,47 @@ void Player::present() {
     }
 }
 
+SDL_Rect Player::pictureRect() const {
+    int windowW = 1, windowH = 1, outW = 1, outH = 1;
+    SDL_GetWindowSize(video_.window, &windowW, &windowH);
+    video_.drawableSize(outW, outH);
+    const float sx = float(outW) / float(std::max(windowW, 1)), sy = float(outH) / float(std::max(windowH, 1));
+    return SDL_Rect{int(std::lround(viewport_.x * sx)), int(std::lround(viewport_.y * sy)),
+                    int(std::lround(viewport_.width * sx)), int(std::lround(viewport_.height * sy))};
+}
+
+// GL: the frame is in the back buffer already (drawn as the step recorded it); the
+// border and the notes go round and over it, and the buffers swap. Without a new
+// frame the back buffer holds nothing to show, so nothing is swapped (the next step
+// draws one within a frame's time).
+void Player::presentGl() {
+    yard::Director::shared().takeFrameDamage();  // kept for the software path only
+    if (!glFrameDrawn_) return;
+    int outW = 1, outH = 1;
+    video_.drawableSize(outW, outH);
+    const SDL_Rect to = pictureRect();
+    video_.gl->clearAround(yard::PixelRect{to.x, to.y, to.w, to.h}, outW, outH,
+                           yard::Color4B(BorderColour::r, BorderColour::g, BorderColour::b, 255));
+    SDL_Rect at;
+    uint8_t alpha = 0;
+    if (toastPlace(to, at, alpha)) video_.gl->drawCard(yard::PixelRect{at.x, at.y, at.w, at.h}, alpha, outW, outH);
+    const std::vector<SDL_Vertex> ring = holdRing(to);
+    if (!ring.empty()) {
+        std::vector<yard::GlWindow::Vertex> v;
+        v.reserve(ring.size());
+        for (const SDL_Vertex& r : ring)
+            v.push_back({r.position.x, r.position.y, {r.color.r, r.color.g, r.color.b, r.color.a}, 0, 0});
+        video_.gl->drawTriangles(v, outW, outH);
+    }
+    SDL_GL_SwapWindow(video_.window);
+    glFrameDrawn_ = false;
+    if (firstFrame_) {
+        firstFrame_ = false;
+        const yard::Surface& frame = yard::Director::shared().frame();
+        yard::logInfo("first frame presented (%d x %d pixels)", frame.width(), frame.height());
+    }
+}
+
 void Player::run() {
     const uint64_t ticksPerSecond = SDL_GetPerformanceFrequency();
     uint64_t last = SDL_GetPerformanceCounter();
@@ -437,6 +547,7 @@ void Player::run() {
         // Whole frames of 1/60 s, as the runner plays them, so a recording replays.
         while (owed >= kFrameSeconds) {
             owed -= kFrameSeconds;
+            drawThisStep_ = owed < kFrameSeconds;
             yard::Director::shared().step(kFrameSeconds);
             if (recorder_) recorder_->frameStepped();
             stepped = true;
@@ -476,6 +587,7 @@ int runPlayer(const Options& options) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return noDisplay("SDL found only a video driver that shows nothing");
     }
+    SdlVideoSystem videoSystem;
     SdlVideo video;
     const SurfaceAttributes a = GameApp::surfaceAttributes();
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, a.red);
@@ -490,8 +602,45 @@ int runPlayer(const Options& options) {
     // The window's close button ends the player through its own event (refused when
     // locked), not through a quit SDL would make of it.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    video.window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(options.window.width),
-                                    int(options.window.height), flags);
+    auto openWindow = [&](Uint32 f) {
+        video.window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        int(options.window.width), int(options.window.height), f);
+    };
+    // GL when asked for: an OpenGL ES 3.0 context on the window, the GPU renderer
+    // drawing into it. Where none can be had, one line says so and the window is
+    // opened again for the software renderer. Software stays the default while it
+    // still replays every frame beside the GPU (the oracle): on a machine without a
+    // GPU, Mesa's llvmpipe adds a whole frame's work to that (about four times the
+    // CPU at the main menu, measured under Xvfb).
+    if (options.renderer == "gl") {
+        std::string why;
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        openWindow(flags | SDL_WINDOW_OPENGL);
+        if (!video.window) why = std::string("no GL window: ") + SDL_GetError();
+        if (video.window) video.context = SDL_GL_CreateContext(video.window);
+        if (video.window && !video.context) why = std::string("no OpenGL ES 3.0 context: ") + SDL_GetError();
+        if (video.context) {
+            SDL_GL_SetSwapInterval(1);  // paced by the display where it can be
+            video.gl = yard::GlWindow::create(why);
+        }
+        if (video.gl) {
+            yard::Director::shared().setDamageTracking(true);  // only a tracked frame is recorded
+            yard::logInfo("player: drawing with OpenGL ES (%s)", video.gl->description().c_str());
+        } else {
+            const std::string line = "player: drawing with the software renderer (" + why + ")";
+            if (options.renderer == "gl") yard::logWarning("%s", line.c_str());
+            else yard::logInfo("%s", line.c_str());
+            video.close();
+            // SDL's own renderers ask for the context they want (defaults: desktop GL 2.1).
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, 0);
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+        }
+    }
+    if (!video.window) openWindow(flags);
     if (!video.window) {
         std::fprintf(stderr,
                      "farm: cannot open a window (%s); run the game headless instead: "
@@ -499,15 +648,17 @@ int runPlayer(const Options& options) {
                      SDL_GetError());
         return 3;
     }
-    video.renderer = SDL_CreateRenderer(video.window, -1, SDL_RENDERER_ACCELERATED);
-    if (!video.renderer) video.renderer = SDL_CreateRenderer(video.window, -1, SDL_RENDERER_SOFTWARE);
-    if (!video.renderer) {
-        std::fprintf(stderr, "farm: cannot draw into the window: %s\n", SDL_GetError());
-        return 3;
+    if (!video.gl) {
+        video.renderer = SDL_CreateRenderer(video.window, -1, SDL_RENDERER_ACCELERATED);
+        if (!video.renderer) video.renderer = SDL_CreateRenderer(video.window, -1, SDL_RENDERER_SOFTWARE);
+        if (!video.renderer) {
+            std::fprintf(stderr, "farm: cannot draw into the window: %s\n", SDL_GetError());
+            return 3;
+        }
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     }
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    // After the renderer: a GL renderer makes the window anew (SDL keeps only its own
-    // one-size icon across that).
+    // After the renderer or the GL context: a GL renderer makes the window anew (SDL
+    // keeps only its own one-size icon across that).
     setWindowIcons(video.window);
     if (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) coverScreenWithoutWindowManager(video.window);
 

@@ -70,6 +70,17 @@ if(XVFB AND Python3_FOUND)
     set_tests_properties(game_player_${mode} PROPERTIES TIMEOUT 120 ENVIRONMENT "${player_env}"
                          SKIP_RETURN_CODE 77)
   endforeach()
+  # The same player drawn on the GPU (the tests above take the default, the software
+  # renderer): the picture, the viewport's border, the hold ring.
+  foreach(mode window viewport locked nowm)
+    foreach(renderer gl)
+      add_test(NAME game_player_${mode}_${renderer}
+        COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/game/player_test.py ${mode}
+                $<TARGET_FILE:farm> ${GAME_TEST_OUT}/player_${mode}_${renderer} ${renderer})
+      set_tests_properties(game_player_${mode}_${renderer} PROPERTIES TIMEOUT 120 ENVIRONMENT "${player_env}"
+                           SKIP_RETURN_CODE 77)
+    endforeach()
+  endforeach()
 else()
   message(STATUS "tests: Xvfb or python3 missing; the desktop player tests are skipped")
 endif()

@@ -2,9 +2,11 @@
 // draw, blend, tint, mesh, render target and mirrored picture, replayed from the
 // same recorded frame; and what it keeps on the GPU and how it batches. Skipped
 // where no OpenGL ES 3 context can be made.
+#include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -275,6 +277,45 @@ TEST_F(GlRendererTest, mapsUnitsToPixelsAsTheFrameSays) {
         r.fillRect(Rect(50, 30, 10, 10), Affine::identity(), Color4B(255, 0, 0, 255), BlendFunc::normal());
     });
     const FrameDiff d = compare("two_pixels_a_unit", frame);
+    EXPECT_EQ(d.within, d.pixels) << "up to " << d.largest << " levels; pictures in " << lastPictures_;
+}
+
+// A window draws the frame inside its viewport: at an origin in a larger
+// framebuffer the frame is the same pixels (turned draws too, whose pixel box the
+// shader tests against gl_FragCoord), and nothing outside it is touched.
+TEST_F(GlRendererTest, drawsAtAnOriginInALargerFramebuffer) {
+    Surface frame(64, 48, Rect(0, 0, 64, 48));
+    const int ox = 5, oy = 7, W = 64 + 12, H = 48 + 16;
+    GlTarget window(W, H);
+    ASSERT_TRUE(window.ok());
+    Image inside;
+    renderer_.onFrameRecorded = [&](const Surface& f, Color4B bg, const RecordedFrame& d) {
+        gl_->draw(f, bg, d);
+        window.bind();
+        glClearColor(1, 0, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        gl_->renderer().setOrigin(ox, oy);
+        gl_->renderer().drawFrame(f, bg, d);
+        gl_->renderer().setOrigin(0, 0);
+    };
+    drawFrame(frame, [&](Renderer& r) {
+        r.drawTexture(*pattern_, Rect(0, 0, 24, 20), Rect(20, 14, 24, 20), turnedAbout(30, Vec2(32, 24)),
+                      Color4B(255, 255, 255, 255), BlendFunc::normal());
+        r.fillRect(Rect(2, 2, 10, 10), Affine::identity(), Color4B(255, 0, 0, 255), BlendFunc::normal());
+    });
+    const Image alone = gl_->read(), big = window.read();
+    const int top = H - oy - 48;  // rows from the top
+    int differ = 0, touched = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const uint8_t* p = big.row(y) + x * 4;
+            if (x >= ox && x < ox + 64 && y >= top && y < top + 48)
+                differ += std::memcmp(p, alone.row(y - top) + (x - ox) * 4, 4) != 0;
+            else touched += !(p[0] == 255 && p[1] == 0 && p[2] == 255 && p[3] == 255);
+        }
+    EXPECT_EQ(differ, 0) << "pixels of the frame differ at an origin";
+    EXPECT_EQ(touched, 0) << "pixels outside the frame were drawn";
+    const FrameDiff d = compare("at_an_origin", frame);
     EXPECT_EQ(d.within, d.pixels) << "up to " << d.largest << " levels; pictures in " << lastPictures_;
 }
 

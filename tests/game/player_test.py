@@ -2,7 +2,11 @@
 """The desktop player, for real: in a virtual X server (Xvfb) and with SDL's disk
 audio driver writing what the player mixes.
 
-    player_test.py MODE FARM_BINARY OUT_DIR
+    player_test.py MODE FARM_BINARY OUT_DIR [RENDERER]
+
+RENDERER (gl or software) is passed to every player started as --renderer; without
+it the player chooses (GL where a context can be had). With it, the player's log
+must say it draws with that renderer.
 
 window     a frame is on screen, a click arrives as a touch and Escape as Back (both
            in the recorded script, which the headless runner then replays), and the
@@ -354,7 +358,12 @@ def sanitizer_env():
     return env
 
 
+RENDERER = None   # the player's --renderer, when the test is run for one
+
+
 def start_farm(farm, out, env_extra, args):
+    if RENDERER:
+        args = args + ["--renderer", RENDERER]
     env = dict(os.environ)
     env.update(env_extra)
     env.update(sanitizer_env())
@@ -1047,16 +1056,29 @@ def mode_unpacked(farm, out):
     print("unpacked: %s plays from the pack in %s and starts to the main menu" % (farm, pack))
 
 
+def check_renderer(out):
+    """The player said which renderer drew, and it is the one asked for."""
+    gl = "player: drawing with OpenGL ES" in read(os.path.join(out, "farm.err"))
+    if RENDERER == "gl" and not gl:
+        fail("--renderer gl: the player did not draw with GL:\n" + read(os.path.join(out, "farm.err")))
+    if RENDERER == "software" and gl:
+        fail("--renderer software: the player drew with GL")
+
+
 def main():
-    if len(sys.argv) != 4:
+    global RENDERER
+    if len(sys.argv) not in (4, 5):
         fail(__doc__)
-    mode, farm, out = sys.argv[1:]
+    mode, farm, out = sys.argv[1:4]
+    RENDERER = sys.argv[4] if len(sys.argv) == 5 else None
     os.makedirs(out, exist_ok=True)
     {"window": mode_window, "sound": mode_sound, "nosound": mode_nosound, "nodisplay": mode_nodisplay,
      "viewport": mode_viewport, "locked": mode_locked, "question": mode_question, "nowm": mode_nowm,
      "config": mode_config, "unpacked": mode_unpacked}[mode](
         os.path.abspath(farm), os.path.abspath(out))
-    print("PASS " + mode)
+    if RENDERER and mode != "nodisplay":
+        check_renderer(os.path.abspath(out))
+    print("PASS " + mode + (" (" + RENDERER + ")" if RENDERER else ""))
 
 
 if __name__ == "__main__":

@@ -58,6 +58,7 @@ precision highp float;
 precision highp int;
 uniform highp sampler2D uTex[8];
 uniform vec2 uSize;
+uniform vec2 uOrigin;  // the frame's corner in the framebuffer (gl_FragCoord counts from there)
 in vec2 vUv;
 flat in ivec4 vRegion;
 flat in ivec4 vBox;
@@ -106,7 +107,7 @@ void main() {
         taps(clamp(i, lo, hi), clamp(i + 1, lo, hi), t00, t10, t01, t11);
         if (mode == 3u) {
             // Clear outside the region, and nothing outside the pixel box.
-            vec2 f = vec2(gl_FragCoord.x, uSize.y - gl_FragCoord.y);
+            vec2 f = vec2(gl_FragCoord.x - uOrigin.x, uSize.y - (gl_FragCoord.y - uOrigin.y));
             if (f.x < float(vBox.x) || f.y < float(vBox.y) || f.x >= float(vBox.z) || f.y >= float(vBox.w)) discard;
             vec2 in0 = vec2(greaterThanEqual(i, lo)) * vec2(lessThanEqual(i, hi));
             vec2 in1 = vec2(greaterThanEqual(i + 1, lo)) * vec2(lessThanEqual(i + 1, hi));
@@ -292,6 +293,7 @@ GlRenderer::GlRenderer() {
     program_ = p;
     glUseProgram(p);
     sizeUniform_ = glGetUniformLocation(p, "uSize");
+    originUniform_ = glGetUniformLocation(p, "uOrigin");
     for (int i = 0; i < kUnits; ++i) {
         const std::string name = "uTex[" + std::to_string(i) + "]";
         glUniform1i(glGetUniformLocation(p, name.c_str()), i);
@@ -647,19 +649,25 @@ void GlRenderer::drawFrame(const Surface& frame, Color4B background, const Recor
         }
     }
 
-    glViewport(0, 0, W_, H_);
+    glViewport(originX_, originY_, W_, H_);
     glDisable(GL_DEPTH_TEST);
-    glDisable(GL_SCISSOR_TEST);
     glDisable(GL_CULL_FACE);
+    // The frame's rectangle only: in a window, the rest is the host's.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(originX_, originY_, W_, H_);
     glClearColor(background.r * background.a / 65025.f, background.g * background.a / 65025.f,
                  background.b * background.a / 65025.f, background.a / 255.f);
     glClear(GL_COLOR_BUFFER_BIT);
     stats_.vertices = vertices_.size();
     stats_.indices = indices_.size();
-    if (indices_.empty()) return;
+    if (indices_.empty()) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
 
     glUseProgram(program_);
     glUniform2f(sizeUniform_, float(W_), float(H_));
+    glUniform2f(originUniform_, float(originX_), float(originY_));
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(GlVertex)), vertices_.data(), GL_STREAM_DRAW);
@@ -679,6 +687,7 @@ void GlRenderer::drawFrame(const Surface& frame, Color4B background, const Recor
     }
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(0);
+    glDisable(GL_SCISSOR_TEST);
 }
 
 }  // namespace yard

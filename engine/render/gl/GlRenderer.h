@@ -75,6 +75,13 @@ public:
     // pixel size: cleared to `background` (straight alpha), then every draw in order.
     // Frame row 0 lands at the top (the last row of the GL framebuffer).
     void drawFrame(const Surface& frame, Color4B background, const RecordedFrame& draws);
+    // Where the frame's bottom-left corner lands in the bound framebuffer (GL's
+    // coordinates, rows from the bottom): a window draws the frame inside its
+    // viewport. Only the frame's own rectangle is cleared and drawn. Default (0, 0).
+    void setOrigin(int x, int y) {
+        originX_ = x;
+        originY_ = y;
+    }
 
     struct Stats {
         size_t drawCalls = 0;  // draw calls of the last frame
@@ -127,10 +134,11 @@ private:
                     const uint8_t color[4], uint8_t mode, uint8_t unit);
 
     unsigned program_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0;
-    int sizeUniform_ = -1;
+    int sizeUniform_ = -1, originUniform_ = -1;
     int maxTextureSize_ = 0;
     std::string error_;
     int W_ = 0, H_ = 0;
+    int originX_ = 0, originY_ = 0;
     uint64_t frames_ = 0;
     std::unordered_map<uint64_t, Picture> textures_;  // by Texture::id()
     std::unordered_map<uint64_t, Picture> surfaces_;  // by Surface::id()

@@ -3,6 +3,7 @@
 // (FARM_GL_RENDERER_BUILT) and only the headless parts come from here.
 #include "render/gl/GlContext.h"
 #include "render/gl/GlRenderer.h"
+#include "render/gl/GlWindow.h"
 #include "render/gl/HeadlessGl.h"
 
 namespace yard {
@@ -33,5 +34,16 @@ const std::string& HeadlessGl::description() const {
     static const std::string none = "no GL";
     return none;
 }
+
+std::unique_ptr<GlWindow> GlWindow::create(std::string& why) {
+    why = "built without EGL and OpenGL ES (libegl-dev, libgles-dev)";
+    return nullptr;
+}
+GlWindow::~GlWindow() = default;
+void GlWindow::drawFrame(const Surface&, Color4B, const RecordedFrame&, const PixelRect&, int) {}
+void GlWindow::clearAround(const PixelRect&, int, int, Color4B) {}
+void GlWindow::setCard(const std::vector<uint8_t>&, int, int) {}
+void GlWindow::drawCard(const PixelRect&, uint8_t, int, int) {}
+void GlWindow::drawTriangles(const std::vector<Vertex>&, int, int) {}
 
 }  // namespace yard
