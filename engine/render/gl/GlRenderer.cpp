@@ -7,8 +7,10 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <vector>
 
 #include "base/Log.h"
+#include "render/MeshPieces.h"
 #include "render/PixmanDraw.h"
 #include "render/Surface.h"
 #include "render/Texture.h"
@@ -16,6 +18,8 @@
 namespace yard {
 
 using raster::Map;
+using raster::MeshTriangle;
+using raster::UvRect;
 
 namespace {
 
@@ -157,70 +161,6 @@ GlBlend glBlendOf(BlendFunc f) {
 }
 
 uint8_t mul8(unsigned v, unsigned a) { return uint8_t((v * a + 127) / 255); }
-
-// ---- the triangle pieces, cut as the software renderer cuts them (Renderer.cpp)
-
-struct MeshTriangle {
-    double x[3], y[3];
-    Map toUv;
-    Color4B color;
-    bool ok = false;
-};
-
-// `scale`: texture pixels a unit of the vertices' texture coordinates.
-MeshTriangle prepareTriangle(const Vertex* q, const Map& toPx, double scale) {
-    MeshTriangle tr;
-    for (int k = 0; k < 3; ++k) toPx.apply(q[k].pos.x, q[k].pos.y, tr.x[k], tr.y[k]);
-    for (int k = 0; k < 3; ++k)
-        if (!(std::fabs(tr.x[k]) < raster::kMaxTrianglePx && std::fabs(tr.y[k]) < raster::kMaxTrianglePx)) return tr;
-    Map P(tr.x[1] - tr.x[0], tr.y[1] - tr.y[0], tr.x[2] - tr.x[0], tr.y[2] - tr.y[0], tr.x[0], tr.y[0]);
-    if (std::fabs(P.det()) < 1e-9) return tr;
-    Map U((q[1].uv.x - q[0].uv.x) * scale, (q[1].uv.y - q[0].uv.y) * scale, (q[2].uv.x - q[0].uv.x) * scale,
-          (q[2].uv.y - q[0].uv.y) * scale, q[0].uv.x * scale, q[0].uv.y * scale);
-    tr.toUv = U * P.inverse();
-    if (q[0].color == q[1].color && q[0].color == q[2].color) {
-        tr.color = q[0].color;
-    } else {
-        auto avg = [](unsigned a, unsigned b, unsigned c) { return uint8_t((a + b + c + 1) / 3); };
-        tr.color = {avg(q[0].color.r, q[1].color.r, q[2].color.r), avg(q[0].color.g, q[1].color.g, q[2].color.g),
-                    avg(q[0].color.b, q[1].color.b, q[2].color.b), avg(q[0].color.a, q[1].color.a, q[2].color.a)};
-    }
-    tr.ok = true;
-    return tr;
-}
-
-bool sameMapping(const Map& m, const Map& n) {
-    double tol = 1e-6 * std::max(1.0, std::max(m.scaleBound(), n.scaleBound()));
-    return std::fabs(m.a - n.a) <= tol && std::fabs(m.b - n.b) <= tol && std::fabs(m.c - n.c) <= tol &&
-           std::fabs(m.d - n.d) <= tol && std::fabs(m.tx - n.tx) <= 1e-3 && std::fabs(m.ty - n.ty) <= 1e-3;
-}
-
-struct UvRect {
-    float u0, w0, u1, w1;
-};
-
-bool halvesOfUprightRect(const Vertex* q, UvRect& r) {
-    float u0 = q[0].uv.x, u1 = u0, w0 = q[0].uv.y, w1 = w0;
-    for (int k = 1; k < 6; ++k) {
-        u0 = std::min(u0, q[k].uv.x);
-        u1 = std::max(u1, q[k].uv.x);
-        w0 = std::min(w0, q[k].uv.y);
-        w1 = std::max(w1, q[k].uv.y);
-    }
-    int corners[2] = {0, 0};
-    bool onCorners = u1 > u0 && w1 > w0;
-    for (int k = 0; k < 6 && onCorners; ++k) {
-        const Vec2& uv = q[k].uv;
-        bool ux = uv.x == u0 || uv.x == u1, uy = uv.y == w0 || uv.y == w1;
-        onCorners = ux && uy;
-        corners[k / 3] |= 1 << ((uv.x == u1 ? 1 : 0) + (uv.y == w1 ? 2 : 0));
-    }
-    auto bits = [](int m) { return __builtin_popcount(unsigned(m)); };
-    int shared = corners[0] & corners[1];
-    r = {u0, w0, u1, w1};
-    return onCorners && bits(corners[0]) == 3 && bits(corners[1]) == 3 && (corners[0] | corners[1]) == 15 &&
-           (shared == 0b1001 || shared == 0b0110);
-}
 
 }  // namespace
 
@@ -539,22 +479,20 @@ void GlRenderer::emitTriangles(const Texture* tex, const Vertex* v, size_t count
     const int16_t noBox[4] = {0, 0, 0, 0};
     const double scale = tex ? tex->scale() : 1.0;
     const size_t n = count / 3;
+    std::vector<MeshTriangle> piece;
     for (size_t i = 0; i < n;) {
         const size_t start = i;
-        const MeshTriangle first = prepareTriangle(v + i * 3, toPx, scale);
+        const MeshTriangle first = raster::prepareTriangle(v + i * 3, toPx, scale);
         if (!first.ok) {
             ++i;
             continue;
         }
         // The piece: the neighbours of the same colour and, textured, mapping.
-        size_t j = i + 1;
-        for (; j < n; ++j) {
-            MeshTriangle next = prepareTriangle(v + j * 3, toPx, scale);
-            if (!next.ok || !(next.color == first.color) || (tex && !sameMapping(next.toUv, first.toUv))) break;
-        }
+        const size_t j = raster::gatherPiece(v, i, n, tex != nullptr, toPx, scale, first, piece);
         i = j;
         UvRect r;
-        if (tex && j - start == 2 && halvesOfUprightRect(v + start * 3, r) && std::fabs(first.toUv.det()) > 1e-12) {
+        if (tex && j - start == 2 && raster::halvesOfUprightRect(v + start * 3, r) &&
+            std::fabs(first.toUv.det()) > 1e-12) {
             emitMapped(src, r.u0 * scale, r.w0 * scale, r.u1 * scale, r.w1 * scale, first.toUv.inverse(), first.color,
                        blend);
             continue;
