@@ -231,14 +231,16 @@ public final class GameDriverTest {
         tap(502, 346);
         check(waitForScene("LevelScreen", 240, null), "play is found at the new surface size");
 
-        // Many frames: board and menu in turn, with their sounds and file reads.
-        while (stepped < 10_000) {
+        // Many frames: board and menu in turn, with their sounds and file reads (10^4;
+        // fewer in the sanitizer build, where a frame costs fifty times as much).
+        final int manyFrames = Integer.getInteger("farm.manyFrames", 10_000);
+        while (stepped < manyFrames) {
             seconds(2);
             driver.backPressed();
             seconds(1);
             tap(502, 346);
         }
-        check(stepped >= 10_000, stepped + " frames stepped without a JNI warning");
+        check(stepped >= manyFrames, stepped + " frames stepped without a JNI warning");
 
         // Back to the menu and play again, its scene changes and reads inside one native call.
         waitForScene("LevelScreen", 240, null);
