@@ -2,6 +2,9 @@
 // draw, blend, tint, mesh, render target and mirrored picture, replayed from the
 // same recorded frame; and what it keeps on the GPU and how it batches. Skipped
 // where no OpenGL ES 3 context can be made.
+// Built where the GPU renderer is (FARM_HAVE_GL: EGL and GLESv2 found); elsewhere,
+// such as the ARM64 cross build, the GL tests stay on the host.
+#if defined(FARM_HAVE_GL)
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
@@ -382,3 +385,5 @@ TEST_F(GlRendererTest, batchesDrawsOfOneBlendIntoOneCall) {
 
 }  // namespace
 }  // namespace yard
+
+#endif  // FARM_HAVE_GL
