@@ -187,20 +187,13 @@ void Player::placeViewport() {
 // is held at the viewport's edge, so the game still sees it end.
 bool Player::touch(yard::InputEvent::Type type, float windowX, float windowY) {
     yard::Director& d = yard::Director::shared();
-    yard::Vec2 at;
-    if (type == yard::InputEvent::TouchBegan) {
-        std::optional<yard::Vec2> inside = viewport_.toViewport(windowX, windowY);
-        if (!inside) return false;
-        at = *inside;
-    } else {
-        at = viewport_.clampToViewport(windowX, windowY);
-    }
     // The layout was decided for the launch viewport: later sizes only scale it.
-    const yard::Size frame = d.getFrameSize();
+    const std::optional<yard::Vec2> view = viewport_.touchInFrame(type == yard::InputEvent::TouchBegan, windowX,
+                                                                  windowY, d.getFrameSize());
+    if (!view) return false;
     yard::InputEvent e;
     e.type = type;
-    e.view = yard::Vec2(at.x * frame.width / float(std::max(viewport_.width, 1)),
-                        at.y * frame.height / float(std::max(viewport_.height, 1)));
+    e.view = *view;
     d.queueInput(e);
     if (!recorder_) return true;
     const yard::Vec2 u = d.viewToDesign(e.view);

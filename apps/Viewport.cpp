@@ -50,3 +50,15 @@ yard::Vec2 Viewport::clampToViewport(float windowX, float windowY) const {
 yard::Size Viewport::pixelSize(float sx, float sy) const {
     return yard::Size(float(std::max(1L, std::lround(width * sx))), float(std::max(1L, std::lround(height * sy))));
 }
+
+std::optional<yard::Vec2> Viewport::touchInFrame(bool begins, float windowX, float windowY, yard::Size frame) const {
+    yard::Vec2 at;
+    if (begins) {
+        std::optional<yard::Vec2> inside = toViewport(windowX, windowY);
+        if (!inside) return std::nullopt;
+        at = *inside;
+    } else {
+        at = clampToViewport(windowX, windowY);
+    }
+    return yard::Vec2(at.x * frame.width / float(std::max(width, 1)), at.y * frame.height / float(std::max(height, 1)));
+}

@@ -26,6 +26,10 @@ struct Viewport {
     // The same, pulled onto the viewport's edge when outside (for a touch that
     // began inside and wanders out).
     yard::Vec2 clampToViewport(float windowX, float windowY) const;
+    // A touch at a window point as the frame's view pixels (a frame of `frame`
+    // pixels drawn over the viewport): nothing when a touch begins on the border;
+    // a touch that began inside and wanders out is held at the viewport's edge.
+    std::optional<yard::Vec2> touchInFrame(bool begins, float windowX, float windowY, yard::Size frame) const;
 };
 
 // The border's colour: the meadow green of the game's ground, never black.

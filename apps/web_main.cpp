@@ -147,20 +147,12 @@ bool startWebGl() {
 // began inside and wanders out is held at the viewport's edge.
 bool touch(yard::InputEvent::Type type, float x, float y) {
     yard::Director& d = yard::Director::shared();
-    const Viewport& v = player->viewport;
-    yard::Vec2 at;
-    if (type == yard::InputEvent::TouchBegan) {
-        std::optional<yard::Vec2> inside = v.toViewport(x, y);
-        if (!inside) return false;
-        at = *inside;
-    } else {
-        at = v.clampToViewport(x, y);
-    }
-    const yard::Size frame = d.getFrameSize();
+    const std::optional<yard::Vec2> view = player->viewport.touchInFrame(type == yard::InputEvent::TouchBegan, x, y,
+                                                                         d.getFrameSize());
+    if (!view) return false;
     yard::InputEvent e;
     e.type = type;
-    e.view = yard::Vec2(at.x * frame.width / float(std::max(v.width, 1)),
-                        at.y * frame.height / float(std::max(v.height, 1)));
+    e.view = *view;
     d.queueInput(e);
     return true;
 }
