@@ -269,12 +269,11 @@ void drawMapped(pixman_image_t* dst, int dstW, int dstH, pixman_image_t* src, in
     int rx0 = int(std::floor(sx0)), ry0 = int(std::floor(sy0));
     int rx1 = int(std::ceil(sx1)), ry1 = int(std::ceil(sy1));
     Map regionMap = toPx * Map(1, 0, 0, 1, rx0, ry0);
-    if (axis && regionMap.isUnitLinear() && !regionMap.isPixelExact()) {
-        // Scale 1 at a fractional offset: bilinear sampling would only blur the
-        // picture. It lands on the whole pixels of its box instead (an offset of
-        // exactly half a pixel goes to the lower one).
-        regionMap.tx = std::ceil(regionMap.tx - 0.5);
-        regionMap.ty = std::ceil(regionMap.ty - 0.5);
+    if (axis) {
+        // An upright picture at scale 1 lands on the whole pixels of its box.
+        double dx, dy;
+        regionMap.wholePixelShift(dx, dy);
+        regionMap.tx += dx, regionMap.ty += dy;
     }
     // Turned pictures go through the turned walk; so do mirrored and quarter-turned
     // upright ones, which pixman samples on its slow general path, where the walk's

@@ -54,6 +54,15 @@ struct Map {
         auto unit = [](double v) { return std::fabs(v) < 1e-6 || std::fabs(std::fabs(v) - 1) < 1e-6; };
         return unit(a) && unit(b) && unit(c) && unit(d) && std::fabs(std::fabs(det()) - 1) < 1e-6;
     }
+    // How far a map at scale 1 on a fractional offset moves to land on whole pixels
+    // (an offset of exactly half a pixel goes to the lower one), where bilinear
+    // sampling would only blur the picture; (0, 0) for any other map.
+    void wholePixelShift(double& dx, double& dy) const {
+        dx = dy = 0;
+        if (!isUnitLinear() || isPixelExact()) return;
+        dx = std::ceil(tx - 0.5) - tx;
+        dy = std::ceil(ty - 0.5) - ty;
+    }
     // Pixel rows and columns keep their order (no mirror, no quarter turn).
     bool isUpright() const { return a > 0 && d > 0 && std::fabs(b) <= 1e-6 * a && std::fabs(c) <= 1e-6 * d; }
     bool isIdentityLinear() const {

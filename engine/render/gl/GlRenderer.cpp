@@ -427,11 +427,10 @@ void GlRenderer::emitMapped(const Source& src, double sx0, double sy0, double sx
     const uint8_t color[4] = {mul8(tint.r, tint.a), mul8(tint.g, tint.a), mul8(tint.b, tint.a), tint.a};
     Map regionToPx = toPx * Map(1, 0, 0, 1, rx0, ry0);
     Map placed = toPx;
-    if (axis && regionToPx.isUnitLinear() && !regionToPx.isPixelExact()) {
-        // Scale 1 at a fractional offset lands on whole pixels (half a pixel goes to
-        // the lower one), as the software renderer places it.
-        const double dx = std::ceil(regionToPx.tx - 0.5) - regionToPx.tx;
-        const double dy = std::ceil(regionToPx.ty - 0.5) - regionToPx.ty;
+    if (axis) {
+        // Placed on whole pixels as the software renderer places it.
+        double dx, dy;
+        regionToPx.wholePixelShift(dx, dy);
         regionToPx.tx += dx, regionToPx.ty += dy;
         placed.tx += dx, placed.ty += dy;
     }
