@@ -317,7 +317,7 @@ class Xvfb:
                                       "tcp"], pass_fds=(w,), stderr=subprocess.DEVNULL)
         os.close(w)
         number = b""
-        deadline = time.time() + 20
+        deadline = time.time() + 20 * PATIENCE
         while not number.endswith(b"\n") and time.time() < deadline:
             chunk = os.read(r, 16)
             if not chunk:
@@ -372,8 +372,16 @@ def start_farm(farm, out, env_extra, args):
     return proc, err
 
 
+# How long a wait may take before it fails, as a multiple of the seconds named at
+# each wait: those are what an idle machine needs with room to spare; a loaded
+# two-core CI machine, or one under the sanitizers, can need a few times more.
+# A wait ends as soon as what it waits for is there, so this costs nothing when the
+# test passes.
+PATIENCE = float(os.environ.get("FARM_TEST_PATIENCE", "3"))
+
+
 def wait_for(predicate, seconds, what):
-    deadline = time.time() + seconds
+    deadline = time.time() + seconds * PATIENCE
     while time.time() < deadline:
         value = predicate()
         if value:
@@ -495,7 +503,7 @@ def mode_window(farm, out):
         # The main menu asks the host for its exit dialog: the game's own question,
         # drawn in the window (no other window comes up).
         before = {w for w, _ in x.windows()}
-        deadline = time.time() + 5
+        deadline = time.time() + 5 * PATIENCE
         while not asked(out) and time.time() < deadline and proc.poll() is None:
             time.sleep(0.1)
         if asked(out):
@@ -801,7 +809,7 @@ def mode_locked(farm, out):
         if asked(out):
             fail("the question came before the grown-up let go of Escape")
         x.key_event(window, b"Escape", False)
-        deadline = time.time() + 5
+        deadline = time.time() + 5 * PATIENCE
         while not asked(out) and time.time() < deadline:
             time.sleep(0.1)
         if not asked(out):
