@@ -61,7 +61,7 @@ struct AndroidGame {
     int pointer = -1;   // the finger the game follows; -1 none
     yard::Vec2 lastAt;  // where that finger was last, in view pixels
     // Drawn with the GPU: the surface, the picture's place in it (of the shape chosen
-    // for the first surface), and the drawing. Goes before the session.
+    // for the first surface), and the drawing; it goes before the session does.
     std::unique_ptr<yard::jni::GlSurface> gl;
     bool inViewport = false;  // a GL surface has been sized: touches are read in `viewport`
     Viewport::Shape shape = Viewport::SixteenNine;
