@@ -8,9 +8,14 @@
 // refused with a log line. Calls before create, after destroy, and a second create
 // are errors in the log and change nothing. Nothing here throws into Java.
 //
-// Drawing the frame on the activity's GL surface comes with the GPU renderer; until
-// then the frame is the director's picture, copied out by uploadFrame
-// (FrameUpload.cpp).
+// The frame goes on screen one of two ways. With the host's GL context current on
+// the game's thread (a GLSurfaceView's renderer callbacks), glSurfaceCreated,
+// glSurfaceChanged and glDrawFrame draw it with the GPU renderer into the surface
+// (GlSurface.h): the picture is the largest 4:3 or 16:9 rectangle of the launch
+// surface's shape, the frame has its pixels, and the meadow is round it. Without GL
+// (a build without it, or a context the renderer cannot use) those calls refuse with
+// a log line and the frame is the director's picture, copied out by uploadFrame
+// (FrameUpload.cpp) after surfaceChanged and frame.
 #include <jni.h>
 
 #include <atomic>
@@ -18,16 +23,19 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
 
 #include "GameSession.h"
+#include "apps/Viewport.h"
 #include "base/Log.h"
 #include "event/Events.h"
 #include "io/FileUtils.h"
 #include "platform/android/AndroidHost.h"
 #include "platform/android/FrameUpload.h"
+#include "platform/android/GlSurface.h"
 #include "platform/android/JavaAssets.h"
 #include "platform/android/JavaAudio.h"
 #include "scene/Director.h"
@@ -52,6 +60,13 @@ struct AndroidGame {
     bool launched = false, paused = false;
     int pointer = -1;   // the finger the game follows; -1 none
     yard::Vec2 lastAt;  // where that finger was last, in view pixels
+    // Drawn with the GPU: the surface, the picture's place in it (of the shape chosen
+    // for the first surface), and the drawing; it goes before the session does.
+    std::unique_ptr<yard::jni::GlSurface> gl;
+    bool inViewport = false;  // a GL surface has been sized: touches are read in `viewport`
+    Viewport::Shape shape = Viewport::SixteenNine;
+    Viewport viewport;
+    bool toldNoGl = false;  // glDrawFrame without a GL surface has said so once
 };
 
 std::mutex gLifecycle;  // create and destroy
@@ -74,12 +89,15 @@ AndroidGame* gameFor(const char* call) {
     return gGame.get();
 }
 
-// Window pixels of the surface → the view pixels of the frame size the layout was
-// decided for (later surfaces only stretch the picture, as on the desktop).
-yard::Vec2 toView(const AndroidGame& game, float x, float y) {
+// Window pixels of the surface → the view pixels of the frame. Uploaded, the frame
+// keeps the size the layout was decided for (later surfaces only stretch the
+// picture); on the GL surface it is the picture in the viewport, and a touch that
+// begins on the border is nobody's (one that wanders out is held at the edge).
+std::optional<yard::Vec2> toView(const AndroidGame& game, bool begins, float x, float y) {
     const yard::Size frame = yard::Director::shared().getFrameSize();
-    return {x * frame.width / std::max(game.surface.width, 1.0f),
-            y * frame.height / std::max(game.surface.height, 1.0f)};
+    if (game.inViewport) return game.viewport.touchInFrame(begins, x, y, frame);
+    return yard::Vec2{x * frame.width / std::max(game.surface.width, 1.0f),
+                      y * frame.height / std::max(game.surface.height, 1.0f)};
 }
 
 void queueTouch(yard::InputEvent::Type type, yard::Vec2 view) {
@@ -97,16 +115,16 @@ jboolean touch(const char* call, yard::InputEvent::Type type, jint pointer, jflo
         yard::logWarning("farm: %s at a position that is not a number; ignored", call);
         return JNI_FALSE;
     }
-    if (type == yard::InputEvent::TouchBegan) {
-        if (game->pointer >= 0) {
-            yard::logDebug("farm: pointer %d is down; pointer %d ignored", game->pointer, int(pointer));
-            return JNI_FALSE;
-        }
-        game->pointer = pointer;
-    } else if (pointer != game->pointer) {
+    const bool begins = type == yard::InputEvent::TouchBegan;
+    if (begins && game->pointer >= 0) {
+        yard::logDebug("farm: pointer %d is down; pointer %d ignored", game->pointer, int(pointer));
         return JNI_FALSE;
     }
-    game->lastAt = toView(*game, x, y);
+    if (!begins && pointer != game->pointer) return JNI_FALSE;
+    const std::optional<yard::Vec2> view = toView(*game, begins, x, y);
+    if (!view) return JNI_FALSE;  // began on the border
+    if (begins) game->pointer = pointer;
+    game->lastAt = *view;
     queueTouch(type, game->lastAt);
     if (type == yard::InputEvent::TouchEnded || type == yard::InputEvent::TouchCancelled) game->pointer = -1;
     return JNI_TRUE;
@@ -130,6 +148,15 @@ void logToLogcat(yard::LogLevel level, const std::string& line) {
     __android_log_write(priority, "farm", line.c_str());
 }
 #endif
+
+// The layout is decided for the first surface's frame, as the game's launch expects.
+void launch(AndroidGame& game, yard::Size frame) {
+    yard::Director::shared().setFrameSize(frame);
+    game.session->launch();
+    game.launched = true;
+    if (game.paused) game.session->app().applicationDidEnterBackground();
+    yard::logInfo("farm: launched at %d x %d", int(frame.width), int(frame.height));
+}
 
 }  // namespace
 
@@ -184,16 +211,12 @@ JNIEXPORT jboolean JNICALL Java_org_farmyard_app_FarmNative_surfaceChanged(JNIEn
         return JNI_FALSE;
     }
     game->surface = {float(width), float(height)};
+    game->inViewport = false;
     if (game->launched) {
         yard::logInfo("farm: surface now %d x %d; the layout stays as launched", int(width), int(height));
         return JNI_TRUE;
     }
-    // The layout is decided for the first surface, as the game's launch expects.
-    yard::Director::shared().setFrameSize(game->surface);
-    game->session->launch();
-    game->launched = true;
-    if (game->paused) game->session->app().applicationDidEnterBackground();
-    yard::logInfo("farm: launched at %d x %d", int(width), int(height));
+    launch(*game, game->surface);
     return JNI_TRUE;
 }
 
@@ -208,6 +231,103 @@ JNIEXPORT jboolean JNICALL Java_org_farmyard_app_FarmNative_frame(JNIEnv*, jclas
     const bool redrawn = !damage.empty();
     yard::jni::keepFrameDamage(std::move(damage));
     return redrawn ? JNI_TRUE : JNI_FALSE;
+}
+
+// ---- the GL surface: on the game's thread with the host's context current (a
+// GLSurfaceView.Renderer's onSurfaceCreated, onSurfaceChanged, onDrawFrame)
+
+// The host's context is new (the first one, or one made after the old one was lost):
+// the GPU renderer is made in it. An earlier one's GL objects died with their
+// context; they are let go of without a delete, and the pictures go up again as
+// they are drawn. False without GL: the host draws with surfaceChanged, frame and
+// uploadFrame instead.
+JNIEXPORT jboolean JNICALL Java_org_farmyard_app_FarmNative_glSurfaceCreated(JNIEnv*, jclass) {
+    AndroidGame* game = gameFor("glSurfaceCreated");
+    if (!game) return JNI_FALSE;
+    yard::Director& director = yard::Director::shared();
+    const bool again = game->gl != nullptr;
+    yard::jni::GlSurface::abandon(std::move(game->gl));
+    std::string why;
+    game->gl = yard::jni::GlSurface::create(director.renderer(), why);
+    if (!game->gl) {
+        game->inViewport = false;
+        yard::logWarning("farm: no drawing on the GL surface (%s); put the frame up with uploadFrame", why.c_str());
+        return JNI_FALSE;
+    }
+    // The GPU draws the frames the renderer records, which it does with damage tracking.
+    if (!director.isDamageTracking()) {
+        director.setDamageTracking(true);
+        yard::logInfo("farm: damage tracking switched on: the GPU draws the recorded frames");
+    }
+    if (game->inViewport) {
+        const Viewport& v = game->viewport;
+        game->gl->place(int(game->surface.width), int(game->surface.height), {v.x, v.y, v.width, v.height});
+    }
+    yard::logInfo("farm: drawing on the GL surface with %s%s", game->gl->description().c_str(),
+                  again ? " (a new context: the pictures go up again)" : "");
+    return JNI_TRUE;
+}
+
+// The GL surface's size in pixels. The picture is the largest rectangle of the shape
+// chosen for the first surface (4:3 or 16:9, the nearer) that fits, centred; the
+// frame gets its pixels. The first call launches the game for that frame.
+JNIEXPORT jboolean JNICALL Java_org_farmyard_app_FarmNative_glSurfaceChanged(JNIEnv*, jclass, jint width, jint height) {
+    AndroidGame* game = gameFor("glSurfaceChanged");
+    if (!game) return JNI_FALSE;
+    if (!game->gl) {
+        yard::logError(
+            "farm: glSurfaceChanged without a GL surface (glSurfaceCreated first; without GL use "
+            "surfaceChanged); ignored");
+        return JNI_FALSE;
+    }
+    if (width <= 0 || height <= 0) {
+        yard::logWarning("farm: glSurfaceChanged to %d x %d; ignored", int(width), int(height));
+        return JNI_FALSE;
+    }
+    game->surface = {float(width), float(height)};
+    if (!game->launched) game->shape = Viewport::nearestShape(width, height);
+    const Viewport v = Viewport::fit(width, height, game->shape);
+    game->viewport = v;
+    game->inViewport = true;
+    game->gl->place(width, height, {v.x, v.y, v.width, v.height});
+    const yard::Size frame{float(v.width), float(v.height)};
+    if (!game->launched) {
+        launch(*game, frame);
+    } else {
+        yard::Director::shared().setFrameSize(frame);
+    }
+    yard::logInfo("farm: GL surface %d x %d, the picture %d x %d at (%d, %d)", int(width), int(height), v.width,
+                  v.height, v.x, v.y);
+    return JNI_TRUE;
+}
+
+// One frame of `dt` seconds drawn on the GL surface: a step (none before the first
+// surface or while paused: then the picture as it stands), its recorded frame
+// replayed into framebuffer 0 in the picture, the border cleared. The host's buffer
+// is new every frame, so every call draws all of it. Whether the game's frame was
+// drawn (false before launch: the surface is all meadow).
+JNIEXPORT jboolean JNICALL Java_org_farmyard_app_FarmNative_glDrawFrame(JNIEnv*, jclass, jdouble dt) {
+    AndroidGame* game = gameFor("glDrawFrame");
+    if (!game) return JNI_FALSE;
+    if (!game->gl) {
+        if (!game->toldNoGl)
+            yard::logError(
+                "farm: glDrawFrame without a GL surface (glSurfaceCreated first; without GL use frame "
+                "and uploadFrame); ignored");
+        game->toldNoGl = true;
+        return JNI_FALSE;
+    }
+    if (!(dt >= 0)) dt = 0;  // NaN or backwards
+    yard::Director& director = yard::Director::shared();
+    game->gl->beginFrame();
+    if (game->launched && !game->paused) director.step(std::min(double(dt), kLongestFrame));
+    // Paused, or a step that drew nothing (the game's background): the picture again.
+    if (game->launched && !game->gl->frameDrawn()) director.drawFrame();
+    const bool drawn = game->gl->endFrame();
+    // The damage is for uploading; the GPU draws every frame whole.
+    director.takeFrameDamage();
+    yard::jni::dropFrameDamage();
+    return drawn ? JNI_TRUE : JNI_FALSE;
 }
 
 JNIEXPORT jboolean JNICALL Java_org_farmyard_app_FarmNative_touchBegan(JNIEnv*, jclass, jint pointer, jfloat x,

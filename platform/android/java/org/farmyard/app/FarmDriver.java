@@ -48,9 +48,14 @@ public final class FarmDriver {
      */
     public boolean drawFrame(long frameTimeNanos) {
         if (paused) return false;
+        return FarmNative.frame(frameSeconds(frameTimeNanos));
+    }
+
+    /** The frame clock's step to this frame, in seconds (1/60 s for a first frame). */
+    double frameSeconds(long frameTimeNanos) {
         final double dt = lastFrameNanos < 0 ? FIRST_FRAME : (frameTimeNanos - lastFrameNanos) / 1e9;
         lastFrameNanos = frameTimeNanos;
-        return FarmNative.frame(dt);
+        return dt;
     }
 
     /** One pointer of a MotionEvent: its masked action, id and position in surface pixels. */

@@ -35,5 +35,21 @@ public final class FarmNative {
     /** Frames stepped since the launch. */
     static native long frameCount();
 
-    // The GL surface's entry points come with the GPU renderer.
+    // ---- drawing on the host's GL surface (through FarmGlDriver), on the game's thread
+    // with the host's GLES 3 context current: the GL thread of a GLSurfaceView.
+
+    /**
+     * The context is new (onSurfaceCreated): the GPU renderer is made in it; a lost
+     * context's objects are let go of. False without GL: draw with surfaceChanged,
+     * frame and the activity's uploadFrame instead.
+     */
+    static native boolean glSurfaceCreated();
+    /** The surface's pixels (onSurfaceChanged); the first call launches the game. */
+    static native boolean glSurfaceChanged(int widthPx, int heightPx);
+    /**
+     * One frame of {@code dt} seconds drawn into framebuffer 0 (onDrawFrame): the game's
+     * picture in the largest 4:3 or 16:9 rectangle, the border in the meadow's green.
+     * While paused the picture is drawn as it stands. Whether the game's frame was drawn.
+     */
+    static native boolean glDrawFrame(double dt);
 }

@@ -305,8 +305,8 @@ public final class GameDriverTest {
         return n;
     }
 
-    private static native void captureLog();
-    private static native void releaseLog();
-    private static native String takeLog();
+    static native void captureLog();
+    static native void releaseLog();
+    static native String takeLog();
     private static native int framesInOneCall(int frames);
 }
