@@ -60,7 +60,7 @@ EM_JS(double, farm_page_pixel_ratio, (), {
     return r > 0 && r < 8 ? r : 1;
 });
 // The pack's pictures the page fetched: 2 with their @2x twins, 1 without.
-EM_JS(int, farm_page_pack_scale, (), { return Module.farmPackScale == = 2 ? 2 : 1; });
+EM_JS(int, farm_page_pack_scale, (), { return Module.farmPackScale == 2 ? 2 : 1; });
 // A point of the start on the page's timeline (performance.mark "farm:NAME").
 EM_JS(void, farm_page_mark, (const char* name), { performance.mark('farm:' + UTF8ToString(name)); });
 // A line the page's tests look for (console.info: not a warning).

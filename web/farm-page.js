@@ -97,11 +97,15 @@
   let frameData = null;
   let placed = '';
   const page = {
+    // The viewport's CSS rectangle, its edges moved onto whole device pixels so that
+    // the frame (drawn at the viewport's device pixels) is shown one to one.
     place(vx, vy, vw, vh) {
-      const key = vx + ' ' + vy + ' ' + vw + ' ' + vh;
+      const r = window.devicePixelRatio > 0 ? window.devicePixelRatio : 1;
+      const key = vx + ' ' + vy + ' ' + vw + ' ' + vh + ' ' + r;
       if (key === placed) return;
       placed = key;
-      Object.assign(canvas.style, { left: vx + 'px', top: vy + 'px', width: vw + 'px', height: vh + 'px' });
+      const snap = (v) => Math.round(v * r) / r + 'px';
+      Object.assign(canvas.style, { left: snap(vx), top: snap(vy), width: snap(vw), height: snap(vh) });
     },
     putFrame(pixels, w, h) {
       if (!frameCtx) frameCtx = canvas.getContext('2d', { alpha: false });

@@ -71,6 +71,33 @@ describe('the page', () => {
       assert.deepEqual(errors, []);
     });
 
+  // The page is resized (the frame follows at once, the game unstepped) and moves to
+  // a denser screen (its pixel ratio read again before the next step: headless
+  // Chrome's emulated ratio fires no matchMedia change); a pack fetched without its
+  // @2x twins goes on drawing its 1x pictures, quietly.
+  test('the frame follows a change of size and of pixel ratio', { timeout: 120000 }, async () => {
+    const context = await browser.newContext({ viewport: { width: 1024, height: 768 }, deviceScaleFactor: 1 });
+    const page = await h.openPage(context);
+    await page.goto(server.url + '?seed=7&manual=1');
+    await page.evaluate(() => window.farm.started);
+    await page.evaluate(() => window.farm.step(30));
+    await page.setViewportSize({ width: 1280, height: 800 });
+    await page.waitForFunction(() => window.farm.viewport().frameW === 1064);  // 1064 x 798: the launch's 4:3
+    await page.evaluate(() => window.farm.step(1));
+    let shot = await h.canvasShot(page);
+    assert.deepEqual([shot.width, shot.height, shot.cssWidth, shot.cssHeight], [1064, 798, 1064, 798]);
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Emulation.setDeviceMetricsOverride', { width: 1280, height: 800, deviceScaleFactor: 2, mobile: false });
+    await page.evaluate(() => window.farm.step(1));
+    shot = await h.canvasShot(page);
+    assert.deepEqual([shot.width, shot.height, shot.cssWidth, shot.cssHeight], [2128, 1596, 1064, 798]);
+    await cdp.detach();
+    assert.equal((await page.evaluate(() => window.farm.state())).scene, 'MainScreen');
+    assert.deepEqual(twinWarnings(page.logs), []);
+    assert.deepEqual(page.errors, []);
+    await context.close();
+  });
+
   // The browser takes the WebGL context away (WEBGL_lose_context) and gives it back:
   // the game plays on undrawn, says so once, and draws again as the runner does.
   test('a lost WebGL context is survived and drawn again when it comes back', { timeout: 180000 }, async () => {
@@ -132,9 +159,13 @@ describe('the page', () => {
       await page.evaluate(() => window.farm.step(150));
       const shot = await h.canvasShot(page);
       const v = await page.evaluate(() => window.farm.viewport());
-      assert.equal(shot.width, Math.round(v.width * SCALE[viewport.width]), 'backing width');
+      // The canvas's backing store is its CSS size at the device's pixels (rounded to
+      // whole ones), and the frame is that size.
+      const scale = SCALE[viewport.width];
+      assert.deepEqual([shot.width, shot.height], [Math.round(v.width * scale), Math.round(v.height * scale)]);
+      assert.ok(Math.abs(shot.cssWidth * scale - shot.width) < 0.5 && Math.abs(shot.cssHeight * scale - shot.height) < 0.5,
+        JSON.stringify(shot));
       assert.deepEqual([v.frameW, v.frameH], [shot.width, shot.height]);
-      assert.ok(Math.abs(shot.cssWidth - v.width) < 0.01 && Math.abs(shot.cssHeight - v.height) < 0.01);
       await page.screenshot({ path: path.join(h.OUT, 'menu_' + size + '.png') });
       const play = await page.evaluate(() => window.farm.designToPage(502, 346));
       await page.touchscreen.tap(play.x, play.y);
