@@ -80,8 +80,10 @@ function nativeGl() {
   const bench = path.join(path.dirname(h.FARM), '..', 'bench', 'bench_gl');
   if (!fs.existsSync(bench)) return console.log('no %s: build the release preset for the native figures', bench);
   const filter = 'GlFinished/(' + SCENES.join('|') + ')/';
-  const out = JSON.parse(execFileSync(bench, ['--benchmark_filter=' + filter, '--benchmark_format=json',
-    '--benchmark_repetitions=3', '--benchmark_report_aggregates_only=true'], { encoding: 'utf8', maxBuffer: 1 << 24 }));
+  const text = execFileSync(bench, ['--benchmark_filter=' + filter, '--benchmark_format=json',
+    '--benchmark_repetitions=3', '--benchmark_report_aggregates_only=true'],
+  { encoding: 'utf8', maxBuffer: 1 << 24, stdio: ['ignore', 'pipe', 'ignore'] });
+  const out = JSON.parse(text.replace(/\bNaN\b/g, 'null'));  // a counter's spread over one value
   const result = {};
   for (const b of out.benchmarks) if (b.aggregate_name === 'median') result[b.run_name.split('/')[1]] = b.real_time;
   return result;
