@@ -3,7 +3,10 @@
 // before main runs; main launches the game and hands the frame loop to the browser.
 // Input comes from emscripten's html5 events as the one touch the game follows (a
 // second finger is ignored, as on the phone); Escape and the page's history back are
-// the Back key; a hidden page is the game in the background.
+// the Back key; a hidden page is the game in the background. The frame is drawn at
+// the device's pixels (devicePixelRatio × the viewport's CSS size), as the desktop
+// player draws it at the window's output pixels; a lost WebGL context stops the
+// drawing (the game plays on) until the browser gives it back.
 #include <GLES3/gl3.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -32,6 +35,7 @@
 #include "render/DecodePool.h"
 #include "render/Renderer.h"
 #include "render/Surface.h"
+#include "render/Texture.h"
 #include "render/gl/GlRenderer.h"
 #include "scene/Director.h"
 
@@ -47,9 +51,20 @@ EM_JS(void, farm_page_place, (int vx, int vy, int vw, int vh), {
 EM_JS(void, farm_page_put_frame, (const unsigned char* pixels, int w, int h), {
     if (Module.farmPage) Module.farmPage.putFrame(HEAPU8.subarray(pixels, pixels + w * h * 4), w, h);
 });
-// The page's size in CSS pixels (the canvas itself covers only the viewport).
+// The page's size in CSS pixels (the canvas itself covers only the viewport), and
+// the device's pixels a CSS pixel.
 EM_JS(int, farm_page_width, (), { return Math.max(1, window.innerWidth | 0); });
 EM_JS(int, farm_page_height, (), { return Math.max(1, window.innerHeight | 0); });
+EM_JS(double, farm_page_pixel_ratio, (), {
+    const r = window.devicePixelRatio;
+    return r > 0 && r < 8 ? r : 1;
+});
+// The pack's pictures the page fetched: 2 with their @2x twins, 1 without.
+EM_JS(int, farm_page_pack_scale, (), { return Module.farmPackScale == 2 ? 2 : 1; });
+// A point of the start on the page's timeline (performance.mark "farm:NAME").
+EM_JS(void, farm_page_mark, (const char* name), { performance.mark('farm:' + UTF8ToString(name)); });
+// A line the page's tests look for (console.info: not a warning).
+EM_JS(void, farm_page_note, (const char* text), { console.info(UTF8ToString(text)); });
 EM_JS(void, farm_page_first_frame, (), {
     if (Module.farmPage) Module.farmPage.firstFrame();
 });
@@ -81,12 +96,29 @@ struct WebPlayer {
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl = 0;
     std::unique_ptr<yard::GlRenderer> renderer;
     int bufferW = 0, bufferH = 0;
-    bool drawFrame = true;  // false while stepping frames that are not shown
+    bool drawFrame = true;     // false while stepping frames that are not shown
+    bool contextLost = false;  // the browser took the WebGL context: nothing is drawn
+    bool packHasTwins = false;
 };
 
 WebPlayer* player = nullptr;
 
-void placeViewport() { player->viewport = Viewport::fit(farm_page_width(), farm_page_height(), player->shape); }
+// The frame is drawn at the viewport's device pixels. A pack fetched without its @2x
+// twins has none to give, so the cache is told the frame wants none.
+void sizeFrame(yard::Size pixels) {
+    yard::Director& d = yard::Director::shared();
+    if (!(d.getFrameSize() == pixels)) d.setFrameSize(pixels);
+    yard::TextureCache& cache = yard::TextureCache::shared();
+    if (!player->packHasTwins && cache.contentScale() > 1) cache.setContentScale(1);
+}
+
+// The viewport in CSS pixels for the page's size now, the frame at its device pixels
+// (before a step: the frame drawn is the one shown).
+void placeViewport() {
+    player->viewport = Viewport::fit(farm_page_width(), farm_page_height(), player->shape);
+    const float ratio = float(farm_page_pixel_ratio());
+    sizeFrame(player->viewport.pixelSize(ratio, ratio));
+}
 
 // The canvas's drawing buffer at the frame's pixels, the canvas over the viewport.
 void fitCanvas(int w, int h) {
@@ -96,6 +128,42 @@ void fitCanvas(int w, int h) {
     }
     const Viewport& v = player->viewport;
     farm_page_place(v.x, v.y, v.width, v.height);
+}
+
+// The GPU renderer on the current context; none (logged) when its shaders fail.
+std::unique_ptr<yard::GlRenderer> makeRenderer() {
+    auto renderer = std::make_unique<yard::GlRenderer>();
+    if (renderer->ok()) return renderer;
+    yard::logWarning("the WebGL 2 renderer cannot start (%s); drawing with the software renderer",
+                     renderer->error().c_str());
+    return nullptr;
+}
+
+// The browser may take the context back (a GPU reset, too many pages): the game
+// plays on undrawn, and the GL names of the renderer die with the context (deleting
+// them while it is lost does nothing). A restored context is a new one: a fresh
+// renderer uploads every picture again as it is drawn, and the next frame is whole.
+EM_BOOL onContextLost(int, const void*, void*) {
+    if (player->contextLost) return EM_TRUE;
+    player->contextLost = true;
+    player->renderer.reset();
+    farm_page_note("the WebGL context was lost; the game plays on undrawn until it comes back");
+    return EM_TRUE;  // preventDefault: the browser may restore it
+}
+
+EM_BOOL onContextRestored(int, const void*, void*) {
+    if (!player->contextLost) return EM_TRUE;
+    emscripten_webgl_make_context_current(player->gl);
+    while (glGetError() != GL_NO_ERROR) {}
+    player->renderer = makeRenderer();
+    player->contextLost = false;
+    player->bufferW = player->bufferH = 0;  // set again with the next frame
+    // Without a renderer the frame goes into the canvas's 2D context, which a canvas
+    // with a WebGL context cannot have: nothing is drawn then, and it says so once.
+    farm_page_note(player->renderer ? "the WebGL context is back; drawing again"
+                                    : "the WebGL context is back but the renderer cannot start; not drawing");
+    if (!player->renderer) player->contextLost = true;
+    return EM_TRUE;
 }
 
 // A WebGL 2 context on the canvas and the GPU renderer replaying every recorded
@@ -117,11 +185,8 @@ bool startWebGl() {
         return false;
     }
     emscripten_webgl_make_context_current(gl);
-    auto renderer = std::make_unique<yard::GlRenderer>();
-    if (!renderer->ok()) {
-        yard::logWarning("the WebGL 2 renderer cannot start (%s); drawing with the software renderer",
-                         renderer->error().c_str());
-        renderer.reset();
+    auto renderer = makeRenderer();
+    if (!renderer) {
         emscripten_webgl_destroy_context(gl);
         return false;
     }
@@ -132,7 +197,7 @@ bool startWebGl() {
     d.setDamageTracking(true);
     d.renderer().onFrameRecorded = [](const yard::Surface& frame, yard::Color4B background,
                                       const yard::RecordedFrame& draws) {
-        if (!player->drawFrame) return;
+        if (!player->drawFrame || !player->renderer) return;
         fitCanvas(frame.width(), frame.height());
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         player->renderer->drawFrame(frame, background, draws);
@@ -140,6 +205,8 @@ bool startWebGl() {
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const char* renderer_ = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     yard::logInfo("drawing with WebGL 2: %s, %s", version ? version : "?", renderer_ ? renderer_ : "?");
+    emscripten_set_webglcontextlost_callback("#canvas", nullptr, EM_FALSE, onContextLost);
+    emscripten_set_webglcontextrestored_callback("#canvas", nullptr, EM_FALSE, onContextRestored);
     return true;
 }
 
@@ -236,13 +303,13 @@ void keepStore() {
 }
 
 void present() {
-    placeViewport();
     yard::Director& d = yard::Director::shared();
     d.takeFrameDamage();  // the whole frame goes up each time
     yard::Surface& frame = d.frame();
     // With WebGL 2 the frame is in the canvas already (drawn as it was recorded).
+    if (player->contextLost) return;
     fitCanvas(frame.width(), frame.height());
-    if (!player->renderer) farm_page_put_frame(frame.image().pixels.data(), frame.width(), frame.height());
+    if (!player->gl) farm_page_put_frame(frame.image().pixels.data(), frame.width(), frame.height());
     if (player->firstFrame) {
         player->firstFrame = false;
         farm_page_first_frame();
@@ -267,6 +334,7 @@ void loop() {
     }
     player->owed = std::min(player->owed, kMaxCatchUpFrames * kFrameSeconds);
     bool stepped = false;
+    if (player->owed >= kFrameSeconds) placeViewport();
     // Whole frames of 1/60 s, as the runner plays them.
     while (player->owed >= kFrameSeconds) {
         player->owed -= kFrameSeconds;
@@ -303,15 +371,20 @@ EMSCRIPTEN_KEEPALIVE const char* farm_state() {
 // runs whole frames of 1/60 s and draws the last.
 EMSCRIPTEN_KEEPALIVE void farm_set_manual(int on) { player->manual = on != 0; }
 EMSCRIPTEN_KEEPALIVE void farm_step(int frames) {
+    placeViewport();
     for (int i = 0; i < frames; ++i) stepFrame(i + 1 == frames);
     present();
 }
 EMSCRIPTEN_KEEPALIVE double farm_frames() { return double(player->frames); }
 
-// The viewport in CSS pixels and the frame's size: "x y width height frameW frameH".
+// The page's size or its pixel ratio changed: the frame is sized for it now (the
+// next frame drawn has it), whether or not the game is stepping.
+EMSCRIPTEN_KEEPALIVE void farm_relayout() { placeViewport(); }
+
+// The viewport in CSS pixels and the frame's size in device pixels:
+// "x y width height frameW frameH".
 EMSCRIPTEN_KEEPALIVE const char* farm_viewport() {
     static char text[128];
-    placeViewport();
     const Viewport& v = player->viewport;
     const yard::Size frame = yard::Director::shared().getFrameSize();
     std::snprintf(text, sizeof text, "%d %d %d %d %d %d", v.x, v.y, v.width, v.height, int(frame.width),
@@ -335,13 +408,18 @@ int main(int argc, char** argv) {
     options->writable = kWritableDir;
 
     player = new WebPlayer;
-    // As the desktop player: the game's window is the viewport, its shape chosen now.
+    player->packHasTwins = farm_page_pack_scale() == 2;
+    // As the desktop player: the game's window is the viewport, its shape chosen now,
+    // at the device's pixels.
     const int cssW = farm_page_width(), cssH = farm_page_height();
     const Viewport first = Viewport::fit(cssW, cssH);
     player->shape = first.shape;
     player->viewport = first;
-    options->window = yard::Size(float(first.width), float(first.height));
-    yard::logInfo("page %d x %d: the game's window is %d x %d", cssW, cssH, first.width, first.height);
+    const float ratio = float(farm_page_pixel_ratio());
+    options->window = first.pixelSize(ratio, ratio);
+    yard::logInfo("page %d x %d at %.3g pixels a CSS pixel: the game's window is %d x %d CSS, %d x %d pixels", cssW,
+                  cssH, double(ratio), first.width, first.height, int(options->window.width),
+                  int(options->window.height));
 
     auto audio = std::make_unique<yard::WebAudio>();
     auto clock = [] {
@@ -356,8 +434,12 @@ int main(int argc, char** argv) {
 
     player->session = std::make_unique<Session>(*options, std::move(audio), std::move(host));
     player->saved = yard::KeyValueStore::shared().flushed();
+    farm_page_mark("main");
     player->session->launch();
+    sizeFrame(options->window);  // the launch sets the frame's scale again
+    farm_page_mark("game");
     startWebGl();
+    farm_page_mark("webgl");
 
     emscripten_set_touchstart_callback("#canvas", nullptr, EM_TRUE, onTouch);
     emscripten_set_touchmove_callback("#canvas", nullptr, EM_TRUE, onTouch);

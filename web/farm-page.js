@@ -1,16 +1,31 @@
-// The page around the game's module: fetches the pack (1x, or 2x on a dense screen)
-// with a progress bar, puts it and the saved store into the module's file system,
-// draws the frames, plays the sound with WebAudio, answers the host's requests, and
-// asks for full screen and a wake lock on the first tap. window.farm is the handle
-// the browser tests use.
+// The page around the game's module: fetches the pack (1x, or with its @2x twins
+// where the frame has the pixels for them) with a progress bar while the module
+// compiles, puts it and the saved store into the module's file system, draws the
+// frames, plays the sound with WebAudio, answers the host's requests, and asks for
+// full screen and a wake lock on the first tap. window.farm is the handle the
+// browser tests use; performance marks "farm:..." time the start.
 'use strict';
 (function () {
+  performance.mark('farm:page');
   const STORE_KEY = 'farmyard.store';
   const canvas = document.getElementById('canvas');
   const loading = document.getElementById('loading');
   const fill = document.getElementById('fill');
   const status = document.getElementById('status');
-  const scale = (window.devicePixelRatio || 1) >= 1.5 ? 2 : 1;
+  // The frame is drawn at the viewport's device pixels (the module sizes it the same
+  // way: the largest 4:3 or 16:9 rectangle of whole 4 × 3 or 16 × 9 CSS pixels, ×
+  // devicePixelRatio); its pictures are the @2x twins above 1.25 pixels a design
+  // unit (1024 × 768), so the pack is fetched with them only then.
+  function frameScale() {
+    const w = Math.max(1, window.innerWidth | 0), h = Math.max(1, window.innerHeight | 0);
+    const r = window.devicePixelRatio > 0 ? window.devicePixelRatio : 1;
+    const ratio = Math.log(w / h);
+    const wide = w >= h && Math.abs(ratio - Math.log(16 / 9)) < Math.abs(ratio - Math.log(4 / 3));
+    const [uw, uh] = wide ? [16, 9] : [4, 3];
+    const units = Math.max(1, Math.min(Math.floor(w / uw), Math.floor(h / uh)));
+    return Math.min(Math.round(units * uw * r) / 1024, Math.round(units * uh * r) / 768);
+  }
+  const scale = frameScale() > 1.25 ? 2 : 1;
   let mod = null;
   let resolveReady, resolveStarted;
   const farm = {
@@ -23,31 +38,34 @@
   };
   window.farm = farm;
 
-  // ---- the pack: every file of the list, fetched a few at a time
+  // ---- the pack: its bundles (the 1x ones, and the twins' at 2x), six at a time,
+  // cut into their files
   async function fetchPack() {
     const list = await (await fetch('pack-list.json', { cache: 'no-cache' })).json();
-    const names = new Set(list.files.map((f) => f.name));
-    // At 2x a picture's name@2x.png is fetched as well when the pack has one; at 1x never.
-    const files = list.files.filter((f) => scale === 2 || !/@2x\.[a-z]+$/.test(f.name));
-    const total = files.reduce((n, f) => n + f.size, 0);
+    performance.mark('farm:pack-list');
+    const bundles = list.bundles.filter((b) => scale === 2 || !b.twins);
+    const total = bundles.reduce((n, b) => n + b.size, 0);
     let done = 0;
     const got = new Map();
     let next = 0;
+    const url = (b) => 'bundles/' + encodeURIComponent(b.name) + '?v=' + b.hash;
     async function worker() {
-      while (next < files.length) {
-        const f = files[next++];
-        const url = 'pack/' + f.name.split('/').map(encodeURIComponent).join('/') + '?v=' + f.hash;
-        const response = await fetch(url);
-        if (!response.ok) throw new Error('pack file ' + f.name + ': HTTP ' + response.status);
-        got.set(f.name, new Uint8Array(await response.arrayBuffer()));
-        done += f.size;
+      while (next < bundles.length) {
+        const b = bundles[next++];
+        const response = await fetch(url(b));
+        if (!response.ok) throw new Error('pack bundle ' + b.name + ': HTTP ' + response.status);
+        const bytes = new Uint8Array(await response.arrayBuffer());
+        if (bytes.length !== b.size) throw new Error('pack bundle ' + b.name + ': ' + bytes.length + ' bytes, not ' + b.size);
+        for (const [name, offset, size] of b.files) got.set(name, bytes.subarray(offset, offset + size));
+        done += b.size;
         fill.style.width = (100 * done / Math.max(total, 1)).toFixed(1) + '%';
       }
     }
     await Promise.all(Array.from({ length: 6 }, worker));
+    performance.mark('farm:pack');
     farm.packBytes = total;
-    farm.packUrls = files.map((f) => 'pack/' + f.name.split('/').map(encodeURIComponent).join('/') + '?v=' + f.hash);
-    return { got, names };
+    farm.packUrls = bundles.map(url);
+    return { got };
   }
 
   function writeFiles(FS, got) {
@@ -68,6 +86,7 @@
     } catch (e) {
       console.warn('farm: the saved store cannot be read (' + e + '); starting without it');
     }
+    performance.mark('farm:files');
   }
 
   // ---- the frame: the canvas covers the viewport (the module sets its drawing buffer
@@ -78,11 +97,15 @@
   let frameData = null;
   let placed = '';
   const page = {
+    // The viewport's CSS rectangle, its edges moved onto whole device pixels so that
+    // the frame (drawn at the viewport's device pixels) is shown one to one.
     place(vx, vy, vw, vh) {
-      const key = vx + ' ' + vy + ' ' + vw + ' ' + vh;
+      const r = window.devicePixelRatio > 0 ? window.devicePixelRatio : 1;
+      const key = vx + ' ' + vy + ' ' + vw + ' ' + vh + ' ' + r;
       if (key === placed) return;
       placed = key;
-      Object.assign(canvas.style, { left: vx + 'px', top: vy + 'px', width: vw + 'px', height: vh + 'px' });
+      const snap = (v) => Math.round(v * r) / r + 'px';
+      Object.assign(canvas.style, { left: snap(vx), top: snap(vy), width: snap(vw), height: snap(vh) });
     },
     putFrame(pixels, w, h) {
       if (!frameCtx) frameCtx = canvas.getContext('2d', { alpha: false });
@@ -91,6 +114,7 @@
       frameCtx.putImageData(frameData, 0, 0);
     },
     firstFrame() {
+      performance.mark('farm:first-frame');
       farm.firstFrameMs = performance.now();
       loading.hidden = true;
       resolveReady();
@@ -226,32 +250,61 @@
     document.getElementById('no').textContent = 'Stay';
   });
 
-  // ---- the first tap: full screen, the screen kept awake, sound allowed
-  let wakeLock = null;
+  // ---- the first tap: full screen and the screen kept awake (asked once: a refusal
+  // is the grown-up's choice and stays quiet); every tap lets the sound start. The
+  // browser lets go of the wake lock when the page is hidden, so it is asked for
+  // again when the page comes back.
+  let tapped = false, wakeLock = null, asking = false;
   async function keepAwake() {
-    if (!('wakeLock' in navigator) || document.hidden) return;
-    try { wakeLock = await navigator.wakeLock.request('screen'); } catch (e) { /* refused: fine */ }
+    if (asking || wakeLock || document.hidden || !navigator.wakeLock || !navigator.wakeLock.request) return;
+    asking = true;
+    try {
+      wakeLock = await navigator.wakeLock.request('screen');
+      if (wakeLock && wakeLock.addEventListener) wakeLock.addEventListener('release', () => { wakeLock = null; });
+    } catch (e) { /* refused: the game plays on */ } finally { asking = false; }
   }
-  function firstTap() {
-    audio.wake();
+  function fullScreen() {
     const el = document.documentElement;
-    if (!document.fullscreenElement && el.requestFullscreen) {
-      el.requestFullscreen({ navigationUI: 'hide' }).then(() => {
-        if (screen.orientation && screen.orientation.lock) screen.orientation.lock('landscape').catch(() => {});
-      }).catch(() => {});
-    }
-    if (!wakeLock) keepAwake();
+    if (document.fullscreenElement || !el.requestFullscreen) return;
+    let asked;
+    try { asked = el.requestFullscreen({ navigationUI: 'hide' }); } catch (e) { return; }
+    Promise.resolve(asked).then(() => {
+      if (screen.orientation && screen.orientation.lock) screen.orientation.lock('landscape').catch(() => {});
+    }).catch(() => { /* refused: the game plays in the page */ });
   }
-  window.addEventListener('pointerdown', firstTap, { capture: true });
-  window.addEventListener('touchstart', firstTap, { capture: true, passive: true });
+  function onTap() {
+    audio.wake();
+    if (tapped) return;
+    tapped = true;
+    fullScreen();
+    keepAwake();
+  }
+  // A finger gives both a pointerdown and a touchstart: the first one counts.
+  window.addEventListener('pointerdown', onTap, { capture: true });
+  window.addEventListener('touchstart', onTap, { capture: true, passive: true });
   document.addEventListener('visibilitychange', () => {
     if (document.hidden) {
       audio.sleep();
     } else {
       audio.wake();
-      if (wakeLock) { wakeLock = null; keepAwake(); }
+      if (tapped) { wakeLock = null; keepAwake(); }
     }
   });
+
+  // ---- the page's size and pixel ratio: the module sizes the frame again (a pixel
+  // ratio changes without a resize when the page moves to another screen)
+  function relayout() { if (mod && mod._farm_relayout) mod._farm_relayout(); }
+  window.addEventListener('resize', relayout);
+  (function watchRatio() {
+    if (!window.matchMedia) return;
+    const query = window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+    const changed = () => {
+      if (query.removeEventListener) query.removeEventListener('change', changed);
+      relayout();
+      watchRatio();
+    };
+    if (query.addEventListener) query.addEventListener('change', changed);
+  })();
 
   // ---- the browser's back gesture is the game's Back key
   function armBack() { history.pushState({ farm: true }, ''); }
@@ -280,35 +333,52 @@
     return args;
   }
 
+  // The module compiles while the pack comes: its start waits for the pack (a run
+  // dependency) only once it is ready to run.
   async function start() {
-    let pack;
-    try {
-      pack = await fetchPack();
-    } catch (e) {
+    const packing = fetchPack();
+    packing.catch(() => {});
+    let failed = false;
+    const fail = (e) => {
+      if (failed) return;
+      failed = true;
       status.textContent = 'The farm could not be loaded. Check the connection and try again.';
       console.error('farm: ' + e);
-      return;
-    }
-    status.textContent = 'Opening the gate…';
+    };
     const moduleArg = {
       arguments: gameArguments(),
       canvas,
       farmPage: page,
       farmAudio: audio,
       farmHost: host,
+      farmPackScale: scale,
       // A test's page (?manual=1) steps the game itself through farm.step.
       farmManual: new URLSearchParams(location.search).get('manual') === '1',
       print: (text) => console.log(text),
       printErr: (text) => console.warn(text),
-      preRun: [() => writeFiles(moduleArg.FS, pack.got)],
+      preRun: [() => {
+        performance.mark('farm:module');  // compiled and instantiated
+        moduleArg.addRunDependency('farm-pack');
+        packing.then((pack) => {
+          status.textContent = 'Opening the gate…';
+          writeFiles(moduleArg.FS, pack.got);
+          pack.got.clear();
+          moduleArg.removeRunDependency('farm-pack');
+        }, fail);
+      }],
     };
     // The game starts its music while it launches, inside createFarm: the sound and
     // the host reach the module's files through the same object it resolves to.
     mod = moduleArg;
-    mod = await createFarm(moduleArg);
+    try {
+      mod = await createFarm(moduleArg);  // a pack that fails never lets it run
+    } catch (e) {
+      fail(e);
+      return;
+    }
+    performance.mark('farm:launched');
     farm.module = mod;
     resolveStarted();
-    pack.got.clear();
     armBack();
     registerWorker();
   }
@@ -328,6 +398,9 @@
     const designW = v.frameW >= v.frameH ? 1024 : 768, designH = v.frameW > v.frameH ? 768 : 1024;
     return { x: v.x + x * v.width / designW, y: v.y + (designH - y) * v.height / designH };
   };
+  // The start's marks, in milliseconds from the navigation.
+  farm.marks = () => Object.fromEntries(performance.getEntriesByType('mark')
+    .filter((m) => m.name.startsWith('farm:')).map((m) => [m.name.slice(5), Math.round(m.startTime)]));
   farm.audio = () => ({ effects: audio.playing, musicSounding: audio.musicSounding, context: audio.state });
 
   start();

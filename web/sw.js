@@ -1,10 +1,10 @@
 // The page's service worker: a second visit plays with the network off. The page's
 // own files are fetched from the network first (so a new build is picked up at once)
-// and kept; the pack's files carry their content hash in the address, so a kept copy
-// is always right and is served without asking the network. After its first load
-// the page sends the pack addresses it fetched, and they are kept too.
+// and kept; the pack's bundles carry their content hash in the address, so a kept
+// copy is always right and is served without asking the network. After its first
+// load the page sends the bundle addresses it fetched, and they are kept too.
 'use strict';
-const CACHE = 'farmyard-v1';
+const CACHE = 'farmyard-v2';
 const CORE = ['./', 'index.html', 'farm-page.js', 'farm.js', 'farm.wasm', 'pack-list.json',
               'manifest.webmanifest', 'icon-192.png', 'icon-512.png'];
 
@@ -20,7 +20,7 @@ self.addEventListener('activate', (event) => {
 
 self.addEventListener('message', (event) => {
   if (!event.data || event.data.type !== 'cache') return;
-  const urls = (event.data.urls || []).filter((u) => typeof u === 'string' && u.startsWith('pack/'));
+  const urls = (event.data.urls || []).filter((u) => typeof u === 'string' && u.startsWith('bundles/'));
   event.waitUntil(caches.open(CACHE).then(async (cache) => {
     for (const url of urls) {
       if (!(await cache.match(url))) await cache.add(url);
@@ -30,7 +30,7 @@ self.addEventListener('message', (event) => {
 });
 
 function isPack(url) {
-  return url.origin === self.location.origin && url.pathname.includes('/pack/') && url.searchParams.has('v');
+  return url.origin === self.location.origin && url.pathname.includes('/bundles/') && url.searchParams.has('v');
 }
 
 self.addEventListener('fetch', (event) => {

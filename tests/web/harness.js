@@ -182,6 +182,31 @@ async function comparePngs(page, pngA, pngB, tolerance = 8) {
   }, [pngA.toString('base64'), pngB.toString('base64'), tolerance]);
 }
 
+// The canvas's drawing buffer as a PNG (the frame's own pixels, whatever the page's
+// scale), with its backing and CSS sizes.
+async function canvasShot(page) {
+  const got = await page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    const r = c.getBoundingClientRect();
+    return { png: c.toDataURL('image/png').split(',')[1], width: c.width, height: c.height, cssWidth: r.width,
+      cssHeight: r.height };
+  });
+  return { ...got, png: Buffer.from(got.png, 'base64') };
+}
+
+// Stand-ins for the page's full screen and wake lock requests, counted in
+// window.asked; `refuse` makes both reject as a browser that says no.
+function stubFirstTapAsks(context, refuse) {
+  return context.addInitScript((refuse) => {
+    window.asked = { fullscreen: 0, wakeLock: 0 };
+    const answer = (what) => (refuse ? Promise.reject(new DOMException(what + ' refused', 'NotAllowedError'))
+      : Promise.resolve(what === 'wake lock' ? { released: false, addEventListener() {} } : undefined));
+    Element.prototype.requestFullscreen = function () { ++window.asked.fullscreen; return answer('full screen'); };
+    Object.defineProperty(navigator, 'wakeLock', { configurable: true,
+      value: { request() { ++window.asked.wakeLock; return answer('wake lock'); } } });
+  }, refuse);
+}
+
 // Every file named in a dump's node tree, sorted.
 function treeFiles(node, out = []) {
   if (!node) return out;
@@ -207,5 +232,5 @@ function findNode(state, file) {
   return walk(state.root);
 }
 
-module.exports = { findNode, ROOT, PAGE_DIR, FARM, OUT, serve, launch, openPage, runNative, parseScript, playScript,
+module.exports = { canvasShot, stubFirstTapAsks, findNode, ROOT, PAGE_DIR, FARM, OUT, serve, launch, openPage, runNative, parseScript, playScript,
   comparePngs, treeFiles };

@@ -10,6 +10,8 @@ const h = require('./harness');
 
 const TABLET = { width: 1280, height: 800 };
 const PHONE = { width: 915, height: 412 };
+// The pixel ratios of a tablet's and a phone's screens.
+const SCALE = { [TABLET.width]: 2, [PHONE.width]: 2.625 };
 
 // Each test has a server of its own: a closed context's service worker can leave
 // Chrome's connections to a server busy for a while.
@@ -19,30 +21,33 @@ after(async () => { if (browser) await browser.close(); });
 beforeEach(async () => { server = await h.serve(); });
 afterEach(async () => { if (server) await server.stop(); server = null; });
 
-async function touchContext(viewport) {
-  return browser.newContext({ viewport, deviceScaleFactor: 1, hasTouch: true, isMobile: false });
+async function touchContext(viewport, deviceScaleFactor = 1) {
+  return browser.newContext({ viewport, deviceScaleFactor, hasTouch: true, isMobile: false });
 }
+const twinWarnings = (logs) => logs.filter((l) => /no @2x twin/.test(l));
 
 describe('the page', () => {
-  // The main menu after 150 frames at 1024 x 768 (one pixel per unit: the canvas shows
-  // the frame as it is) against the native runner's software shot of the same frame.
-  async function menuAgainstRunner(inBrowser, shot) {
-    const context = await inBrowser.newContext({ viewport: { width: 1024, height: 768 }, deviceScaleFactor: 1 });
+  // The main menu after 150 frames (the canvas's own pixels) against the native
+  // runner's software shot of the same frame at the frame's pixel size.
+  async function menuAgainstRunner(inBrowser, shot, viewport = { width: 1024, height: 768 }, scale = 1) {
+    const context = await inBrowser.newContext({ viewport, deviceScaleFactor: scale });
     const page = await h.openPage(context);
     await page.goto(server.url + '?seed=7&manual=1');
     await page.evaluate(() => window.farm.started);
     await page.evaluate(() => window.farm.step(150));
-    const web = await page.screenshot({ path: path.join(h.OUT, shot) });
+    const web = await h.canvasShot(page);
+    fs.writeFileSync(path.join(h.OUT, shot), web.png);
     const state = await page.evaluate(() => window.farm.state());
     assert.equal(state.scene, 'MainScreen');
     assert.equal(state.frame, 150);
     assert.equal(await page.evaluate(() => document.getElementById('loading').hidden), true);
+    const v = await page.evaluate(() => window.farm.viewport());
 
-    const dir = h.runNative('frames 150\nshot menu.png\n', ['--seed', '7', '--size', '1024x768'], 'menu');
+    const dir = h.runNative('frames 150\nshot menu.png\n', ['--seed', '7', '--size', web.width + 'x' + web.height], 'menu');
     const native = fs.readFileSync(path.join(dir, 'menu.png'));
-    const diff = await h.comparePngs(page, web, native, 4);
+    const diff = await h.comparePngs(page, web.png, native, 4);
     await context.close();
-    return { diff, logs: page.logs, errors: page.errors };
+    return { diff, logs: page.logs, errors: page.errors, web, v };
   }
   const rendererLines = (logs) => logs.filter((l) => /WebGL|software renderer/.test(l)).join('; ');
 
@@ -53,6 +58,76 @@ describe('the page', () => {
     assert.ok(logs.some((l) => /drawing with WebGL 2/.test(l)), 'not drawn with WebGL 2: ' + rendererLines(logs));
     assert.ok(diff.differing < 0.005, 'the page and the runner differ: ' + JSON.stringify(diff));
     assert.deepEqual(errors, []);
+  });
+
+  test('at pixel ratio 2 the frame has the device\'s pixels, with the @2x pictures, as the native runner draws it',
+    { timeout: 180000 }, async () => {
+      const { diff, logs, errors, web, v } = await menuAgainstRunner(browser, 'menu_2x_1280x800.png', TABLET, 2);
+      assert.deepEqual([web.width, web.height], [2 * web.cssWidth, 2 * web.cssHeight]);
+      assert.deepEqual([web.width, web.height], [v.frameW, v.frameH]);
+      assert.deepEqual([web.width, web.height], [2560, 1440]);
+      assert.deepEqual(twinWarnings(logs), []);
+      assert.ok(diff.differing < 0.005, 'the page and the runner differ: ' + JSON.stringify(diff));
+      assert.deepEqual(errors, []);
+    });
+
+  // The page is resized (the frame follows at once, the game unstepped) and moves to
+  // a denser screen (its pixel ratio read again before the next step: headless
+  // Chrome's emulated ratio fires no matchMedia change); a pack fetched without its
+  // @2x twins goes on drawing its 1x pictures, quietly.
+  test('the frame follows a change of size and of pixel ratio', { timeout: 120000 }, async () => {
+    const context = await browser.newContext({ viewport: { width: 1024, height: 768 }, deviceScaleFactor: 1 });
+    const page = await h.openPage(context);
+    await page.goto(server.url + '?seed=7&manual=1');
+    await page.evaluate(() => window.farm.started);
+    await page.evaluate(() => window.farm.step(30));
+    await page.setViewportSize({ width: 1280, height: 800 });
+    await page.waitForFunction(() => window.farm.viewport().frameW === 1064);  // 1064 x 798: the launch's 4:3
+    await page.evaluate(() => window.farm.step(1));
+    let shot = await h.canvasShot(page);
+    assert.deepEqual([shot.width, shot.height, shot.cssWidth, shot.cssHeight], [1064, 798, 1064, 798]);
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Emulation.setDeviceMetricsOverride', { width: 1280, height: 800, deviceScaleFactor: 2, mobile: false });
+    await page.evaluate(() => window.farm.step(1));
+    shot = await h.canvasShot(page);
+    assert.deepEqual([shot.width, shot.height, shot.cssWidth, shot.cssHeight], [2128, 1596, 1064, 798]);
+    await cdp.detach();
+    assert.equal((await page.evaluate(() => window.farm.state())).scene, 'MainScreen');
+    assert.deepEqual(twinWarnings(page.logs), []);
+    assert.deepEqual(page.errors, []);
+    await context.close();
+  });
+
+  // The browser takes the WebGL context away (WEBGL_lose_context) and gives it back:
+  // the game plays on undrawn, says so once, and draws again as the runner does.
+  test('a lost WebGL context is survived and drawn again when it comes back', { timeout: 180000 }, async () => {
+    const context = await browser.newContext({ viewport: { width: 1024, height: 768 }, deviceScaleFactor: 1 });
+    const page = await h.openPage(context);
+    await page.goto(server.url + '?seed=7&manual=1');
+    await page.evaluate(() => window.farm.started);
+    await page.evaluate(() => window.farm.step(150));
+    const lines = (re) => page.logs.filter((l) => re.test(l)).length;
+    await page.evaluate(() => {
+      window.loseContext = window.farm.module.ctx.getExtension('WEBGL_lose_context');
+      window.loseContext.loseContext();
+    });
+    await page.waitForFunction(() => window.farm.module.ctx.isContextLost());
+    await page.evaluate(() => window.farm.step(60));  // the game plays on
+    assert.equal(lines(/WebGL context was lost/), 1);
+    assert.equal((await page.evaluate(() => window.farm.state())).frame, 210);
+    await page.evaluate(() => window.loseContext.restoreContext());
+    await page.waitForFunction(() => !window.farm.module.ctx.isContextLost());
+    await page.waitForTimeout(100);  // the restored event follows
+    await page.evaluate(() => window.farm.step(30));
+    assert.equal(lines(/WebGL context is back; drawing again/), 1);
+    const web = await h.canvasShot(page);
+    fs.writeFileSync(path.join(h.OUT, 'menu_restored_1024x768.png'), web.png);
+    const dir = h.runNative('frames 240\nshot menu.png\n', ['--seed', '7', '--size', '1024x768'], 'restored');
+    const diff = await h.comparePngs(page, web.png, fs.readFileSync(path.join(dir, 'menu.png')), 4);
+    assert.ok(diff.differing < 0.005, 'the restored frame and the runner differ: ' + JSON.stringify(diff));
+    assert.equal(lines(/WebGL context was lost/), 1);
+    assert.deepEqual(page.errors, []);
+    await context.close();
   });
 
   test('without WebGL 2 the page says so and draws the software frame', { timeout: 180000 }, async () => {
@@ -71,20 +146,38 @@ describe('the page', () => {
 
   for (const viewport of [TABLET, PHONE]) {
     const size = viewport.width + 'x' + viewport.height;
-    test('a tap on play opens the level board at ' + size, { timeout: 180000 }, async () => {
-      const context = await touchContext(viewport);
+    // At the screen's pixel ratio: the first tap asks for full screen and the wake
+    // lock once each, and a browser that refuses both leaves the game playing.
+    test('a tap on play opens the level board at ' + size + ' (pixel ratio ' + SCALE[viewport.width] +
+      '), asking once for full screen and the wake lock', { timeout: 180000 }, async () => {
+      const context = await touchContext(viewport, SCALE[viewport.width]);
+      await h.stubFirstTapAsks(context, true);
       const page = await h.openPage(context);
-      await page.goto(server.url);
-      await page.evaluate(() => window.farm.ready);
+      await page.goto(server.url + '?seed=7&manual=1');
+      await page.evaluate(() => window.farm.started);
       // The menu's buttons take taps once they have come in.
-      await page.waitForFunction(() => window.farm.state().time > 2.5);
+      await page.evaluate(() => window.farm.step(150));
+      const shot = await h.canvasShot(page);
+      const v = await page.evaluate(() => window.farm.viewport());
+      // The canvas's backing store is its CSS size at the device's pixels (rounded to
+      // whole ones), and the frame is that size.
+      const scale = SCALE[viewport.width];
+      assert.deepEqual([shot.width, shot.height], [Math.round(v.width * scale), Math.round(v.height * scale)]);
+      assert.ok(Math.abs(shot.cssWidth * scale - shot.width) < 0.5 && Math.abs(shot.cssHeight * scale - shot.height) < 0.5,
+        JSON.stringify(shot));
+      assert.deepEqual([v.frameW, v.frameH], [shot.width, shot.height]);
       await page.screenshot({ path: path.join(h.OUT, 'menu_' + size + '.png') });
       const play = await page.evaluate(() => window.farm.designToPage(502, 346));
       await page.touchscreen.tap(play.x, play.y);
-      await page.waitForFunction(() => window.farm.state().scene === 'LevelScreen', null, { timeout: 10000 });
-      await page.waitForTimeout(1500);  // the board slides in
+      await page.evaluate(() => window.farm.step(2));
+      assert.deepEqual(await page.evaluate(() => window.asked), { fullscreen: 1, wakeLock: 1 });
+      await page.touchscreen.tap(2, 2);  // on the border: a tap for the page, not the game
+      await page.evaluate(() => window.farm.step(120));  // the board slides in
+      assert.equal((await page.evaluate(() => window.farm.state())).scene, 'LevelScreen');
       await page.screenshot({ path: path.join(h.OUT, 'board_' + size + '.png') });
+      assert.deepEqual(await page.evaluate(() => window.asked), { fullscreen: 1, wakeLock: 1 }, 'asked once');
       assert.deepEqual(page.errors, []);
+      assert.deepEqual(twinWarnings(page.logs), []);
       await context.close();
     });
   }
@@ -219,9 +312,12 @@ describe('the page', () => {
   test('a hidden page is the game in the background, and the music sounds again when it returns',
     { timeout: 120000 }, async () => {
       const context = await touchContext(TABLET);
+      await h.stubFirstTapAsks(context, false);
       const page = await h.openPage(context);
       await page.goto(server.url);
       await page.evaluate(() => window.farm.ready);
+      await page.touchscreen.tap(2, 2);  // the first tap (on the border) keeps the screen awake
+      await page.waitForFunction(() => window.asked.wakeLock === 1);
       // The music is decoded by the browser and sounding (the tests' browser lets a
       // page play without a tap first).
       await page.waitForFunction(() => window.farm.audio().musicSounding, null, { timeout: 20000 });
@@ -240,6 +336,8 @@ describe('the page', () => {
       await page.waitForFunction(() => window.farm.audio().context !== 'running');
       await hide(false);
       await page.waitForFunction((n) => window.farm.frames() > n + 10, frames);
+      // The browser let go of the wake lock while the page was hidden: asked again.
+      assert.deepEqual(await page.evaluate(() => window.asked), { fullscreen: 1, wakeLock: 2 });
       state = await page.evaluate(() => window.farm.state());
       assert.equal(state.audio.music.paused, false);
       await page.waitForFunction(() => window.farm.audio().musicSounding, null, { timeout: 10000 });

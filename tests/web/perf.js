@@ -1,11 +1,14 @@
 // Figures of the web page (docs/PERFORMANCE.md): the module's and the pack's sizes
 // raw and gzip-compressed (as a server that compresses would send them), the time
 // from navigation to the first drawn frame on 127.0.0.1 (a first visit and a second
-// one served by the service worker), and the frame times of a few busy scenes in
-// headless chromium (each frame stepped and drawn into the canvas's WebGL 2 context,
-// waited for with a one-pixel read-back so the GPU's share is counted).
+// one served by the service worker) with the start's marks, and the frame times of
+// a few busy scenes in headless chromium (each frame stepped and drawn into the
+// canvas's WebGL 2 context, waited for with a one-pixel read-back so the GPU's share
+// is counted) beside the native GL path's (bench_gl GlFinished, llvmpipe), run in
+// the same minutes.
 //   node perf.js [--scenes Bath_View,Sheep,Farm_View] [--frames 300] [--runs 5]
 'use strict';
+const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 const zlib = require('node:zlib');
@@ -27,26 +30,27 @@ function sizes() {
   const gz = (file) => zlib.gzipSync(fs.readFileSync(file), { level: 6 }).length;
   const wasm = path.join(h.PAGE_DIR, 'farm.wasm');
   const js = path.join(h.PAGE_DIR, 'farm.js');
-  const list = JSON.parse(fs.readFileSync(path.join(h.PAGE_DIR, 'pack-list.json'), 'utf8')).files;
+  const list = JSON.parse(fs.readFileSync(path.join(h.PAGE_DIR, 'pack-list.json'), 'utf8'));
   const pack = (scale) => {
-    let raw = 0, packed = 0;
-    for (const f of list) {
-      if (scale === 1 && /@2x\.[a-z]+$/.test(f.name)) continue;
-      raw += f.size;
-      packed += gz(path.join(h.PAGE_DIR, 'pack', f.name));
+    let raw = 0, packed = 0, count = 0, files = 0;
+    for (const b of list.bundles) {
+      if (scale === 1 && b.twins) continue;
+      raw += b.size;
+      packed += gz(path.join(h.PAGE_DIR, 'bundles', b.name));
+      ++count;
+      files += b.files.length;
     }
-    return { raw, packed };
+    return { raw, packed, count, files };
   };
-  const twoX = list.filter((f) => /@2x\.[a-z]+$/.test(f.name)).length;
   console.log('farm.wasm: %s, gzip %s; farm.js: %s, gzip %s', mb(fs.statSync(wasm).size), mb(gz(wasm)),
     mb(fs.statSync(js).size), mb(gz(js)));
   const one = pack(1), two = pack(2);
-  console.log('pack 1x: %s, gzip %s (%d files)', mb(one.raw), mb(one.packed), list.length - twoX);
-  console.log('pack 2x: %s, gzip %s (%d @2x pictures in the pack)', mb(two.raw), mb(two.packed), twoX);
+  console.log('pack 1x: %s, gzip %s (%d files in %d bundles)', mb(one.raw), mb(one.packed), one.files, one.count);
+  console.log('pack 2x: %s, gzip %s (%d files in %d bundles)', mb(two.raw), mb(two.packed), two.files, two.count);
 }
 
 async function firstFrame(browser) {
-  const first = [], second = [];
+  const first = [], second = [], marks = [];
   for (let i = 0; i < RUNS; ++i) {
     const server = await h.serve();
     const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
@@ -54,6 +58,7 @@ async function firstFrame(browser) {
     await page.goto(server.url);
     await page.evaluate(() => window.farm.ready);
     first.push(await page.evaluate(() => window.farm.firstFrameMs));
+    marks.push(await page.evaluate(() => window.farm.marks()));
     await page.waitForFunction(() => window.farm.offlineReady, null, { timeout: 60000 });
     await page.reload();
     await page.evaluate(() => window.farm.ready);
@@ -64,9 +69,27 @@ async function firstFrame(browser) {
   console.log('navigation to first frame: first visit %s ms, second visit %s ms (medians of %d; all %s / %s)',
     median(first).toFixed(0), median(second).toFixed(0), RUNS, first.map((x) => x.toFixed(0)).join(' '),
     second.map((x) => x.toFixed(0)).join(' '));
+  // Each mark's median over the first visits, in the order they come.
+  const names = Object.keys(marks[0]).sort((a, b) => marks[0][a] - marks[0][b]);
+  console.log('first visit, ms from the navigation (medians): ' +
+    names.map((n) => n + ' ' + median(marks.map((m) => m[n]))).join(', '));
 }
 
-async function frameTimes(browser) {
+// The native GL path on the same scenes, drawn and finished (llvmpipe).
+function nativeGl() {
+  const bench = path.join(path.dirname(h.FARM), '..', 'bench', 'bench_gl');
+  if (!fs.existsSync(bench)) return console.log('no %s: build the release preset for the native figures', bench);
+  const filter = 'GlFinished/(' + SCENES.join('|') + ')/';
+  const text = execFileSync(bench, ['--benchmark_filter=' + filter, '--benchmark_format=json',
+    '--benchmark_repetitions=3', '--benchmark_report_aggregates_only=true'],
+  { encoding: 'utf8', maxBuffer: 1 << 24, stdio: ['ignore', 'pipe', 'ignore'] });
+  const out = JSON.parse(text.replace(/\bNaN\b/g, 'null'));  // a counter's spread over one value
+  const result = {};
+  for (const b of out.benchmarks) if (b.aggregate_name === 'median') result[b.run_name.split('/')[1]] = b.real_time;
+  return result;
+}
+
+async function frameTimes(browser, native) {
   for (const scene of SCENES) {
     const server = await h.serve();
     const context = await browser.newContext({ viewport: { width: 1024, height: 768 }, deviceScaleFactor: 1 });
@@ -90,6 +113,10 @@ async function frameTimes(browser) {
     console.log('%s: median %s ms, 95th percentile %s ms (%d frames stepped and drawn, %s); ' +
       'to the end of the submission: median %s ms', scene, median(times).toFixed(2), pct(times, 0.95).toFixed(2),
       FRAMES, webgl ? 'WebGL 2, waited for' : 'software frame put into a 2D canvas', median(submit).toFixed(2));
+    if (native && native[scene]) {
+      console.log('%s: native GL finished %s ms; page / native %s', scene, native[scene].toFixed(2),
+        (median(times) / native[scene]).toFixed(2));
+    }
     await context.close();
     await server.stop();
   }
@@ -100,7 +127,7 @@ async function frameTimes(browser) {
   const browser = await h.launch();
   try {
     await firstFrame(browser);
-    await frameTimes(browser);
+    await frameTimes(browser, nativeGl());
   } finally {
     await browser.close();
   }
