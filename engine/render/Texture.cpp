@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -319,6 +320,11 @@ void TextureCache::unreadable(const std::string& path, const Texture* tex) {
         e->bytes = 0;
     }
     if (unreadable_.insert(path).second) logWarning("picture %s: not a readable PNG", path.c_str());
+}
+
+std::shared_ptr<Texture> TextureCache::cached(const std::string& key) {
+    Entry* e = find(key);
+    return e ? handOut(key, *e) : nullptr;
 }
 
 std::shared_ptr<Texture> TextureCache::add(const std::string& key, Image image) {
