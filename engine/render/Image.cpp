@@ -43,9 +43,8 @@ inline uint8_t mulDiv255(unsigned a, unsigned b) {
     return uint8_t((t + (t >> 8)) >> 8);
 }
 
-void premultiply(std::vector<uint8_t>& pixels) {
-    uint8_t* p = pixels.data();
-    for (size_t i = 0; i + 3 < pixels.size(); i += 4) {
+void premultiply(uint8_t* p, size_t bytes) {
+    for (size_t i = 0; i + 3 < bytes; i += 4) {
         const unsigned a = p[i + 3];
         if (a == 255) continue;
         p[i] = mulDiv255(p[i], a);
@@ -230,6 +229,31 @@ inline uint8_t paeth(int a, int b, int c) {
     return uint8_t(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
 }
 
+// The Paeth filter's rows (a third of the pack's) a pixel at a time, its channels side
+// by side in 16-bit lanes: each pixel needs the one before it, but its channels are
+// independent. From the second pixel on; the first is the row above's plus its own.
+void paethRow(uint8_t* cur, const uint8_t* prev, size_t bytes, size_t bpp) {
+    typedef int16_t Lanes __attribute__((vector_size(8)));
+    auto load = [bpp](const uint8_t* p) {
+        return Lanes{int16_t(p[0]), int16_t(p[1]), int16_t(p[2]), int16_t(bpp == 4 ? p[3] : 0)};
+    };
+    auto absolute = [](Lanes v) {
+        const Lanes sign = v >> 15;
+        return (v ^ sign) - sign;
+    };
+    Lanes a = load(cur), c = load(prev);
+    for (size_t i = bpp; i + bpp <= bytes; i += bpp) {
+        const Lanes b = load(prev + i), x = load(cur + i);
+        const Lanes p = b - c, q = a - c;
+        const Lanes pa = absolute(p), pb = absolute(q), pc = absolute(p + q);
+        const Lanes takeA = (pa <= pb) & (pa <= pc), takeB = ~takeA & (pb <= pc);
+        const Lanes predicted = (a & takeA) | (b & takeB) | (c & ~(takeA | takeB));
+        a = (x + predicted) & 0xff;
+        for (size_t k = 0; k < bpp; ++k) cur[i + k] = uint8_t(a[k]);
+        c = b;
+    }
+}
+
 // Undoes one row's filter in place; `prev` is the row above, already undone (nullptr
 // for the first row). False for an unknown filter.
 bool unfilterRow(uint8_t filter, uint8_t* cur, const uint8_t* prev, size_t bytes, size_t bpp) {
@@ -251,7 +275,7 @@ bool unfilterRow(uint8_t filter, uint8_t* cur, const uint8_t* prev, size_t bytes
     case 4:
         if (!prev) return unfilterRow(1, cur, nullptr, bytes, bpp);  // above the top is 0: the left one
         for (size_t i = 0; i < bpp; ++i) cur[i] = uint8_t(cur[i] + prev[i]);
-        for (size_t i = bpp; i < bytes; ++i) cur[i] = uint8_t(cur[i] + paeth(cur[i - bpp], prev[i], prev[i - bpp]));
+        paethRow(cur, prev, bytes, bpp);
         return true;
     default: return false;
     }
@@ -261,7 +285,7 @@ bool unfilterRow(uint8_t filter, uint8_t* cur, const uint8_t* prev, size_t bytes
 // read (what the pack's pictures are): every chunk's checksum checked, the image data
 // inflated in one go by libdeflate (a tenth of zlib's time on the pack's large
 // pictures) straight into the pixels' memory, the rows unfiltered there in place and
-// then moved to their RGBA places. The same pixels as the general decoder.
+// then moved to their RGBA places, premultiplied. The same pixels as the general decoder.
 bool plainPicture(const PngLayout& layout) {
     return layout.plain && layout.depth == 8 && (layout.colour == 2 || layout.colour == 6) && layout.interlace == 0;
 }
@@ -299,8 +323,11 @@ bool decodePlain(const uint8_t* p, const PngLayout& layout, std::vector<uint8_t>
     // Row y moves from y * (bytes + 1) + 1 to y * w * 4: down for RGBA, in order, and up
     // for RGB (wider pixels), from the last pixel back.
     if (bpp == 4) {
-        for (size_t y = 0; y < h; ++y)
-            std::memmove(pixels.data() + y * bytes, pixels.data() + y * (bytes + 1) + 1, bytes);
+        for (size_t y = 0; y < h; ++y) {
+            uint8_t* to = pixels.data() + y * bytes;
+            std::memmove(to, pixels.data() + y * (bytes + 1) + 1, bytes);
+            premultiply(to, bytes);  // while the row is at hand
+        }
     } else {
         for (size_t y = h; y-- > 0;) {
             const uint8_t* from = pixels.data() + y * (bytes + 1) + 1;
@@ -381,7 +408,6 @@ bool decodePngInto(const void* data, size_t size, Image& out) {
             pixels.clear();
             return false;
         }
-        premultiply(pixels);
         out.width = layout.header.width;
         out.height = layout.header.height;
         return true;
@@ -417,7 +443,7 @@ bool decodePngInto(const void* data, size_t size, Image& out) {
         return false;
     }
 
-    premultiply(pixels);
+    premultiply(pixels.data(), pixels.size());
     out.width = int(ihdr.width);
     out.height = int(ihdr.height);
     return true;
