@@ -224,11 +224,6 @@ bool decodeRounded(spng_ctx* ctx, const PngLayout& layout, uint8_t* pixels) {
 }
 
 #ifdef FARM_HAVE_LIBDEFLATE
-inline uint8_t paeth(int a, int b, int c) {
-    const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
-    return uint8_t(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
-}
-
 // The Paeth filter's rows (a third of the pack's) a pixel at a time, its channels side
 // by side in 16-bit lanes: each pixel needs the one before it, but its channels are
 // independent. From the second pixel on; the first is the row above's plus its own.
