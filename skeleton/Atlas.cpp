@@ -195,15 +195,17 @@ std::shared_ptr<const Atlas> Atlas::parse(std::string_view text, const std::stri
                        missing.c_str(), missingCount > 3 ? ", ..." : "");
     }
     atlas->textures_.resize(atlas->pages_.size());
+    atlas->refused_.resize(atlas->pages_.size());
     return atlas;
 }
 
 std::shared_ptr<Texture> Atlas::pageTexture(size_t page) const {
-    if (page >= pages_.size() || pages_[page].path.empty()) return nullptr;
+    if (page >= pages_.size() || pages_[page].path.empty() || refused_[page]) return nullptr;
     if (auto held = textures_[page].lock()) return held;
     const AtlasPage& p = pages_[page];
     auto tex = p.premultiplied ? loadPremultipliedPage(p.path) : TextureCache::shared().loadPath(p.path);
     textures_[page] = tex;
+    refused_[page] = !tex;
     return tex;
 }
 

@@ -56,6 +56,7 @@ private:
     std::string fileName_;
     std::vector<AtlasPage> pages_;
     mutable std::vector<std::weak_ptr<Texture>> textures_;  // by page
+    mutable std::vector<bool> refused_;                     // by page: warned about once, never read again
     std::vector<AtlasRegion> regions_;
     std::unordered_map<std::string, size_t> byName_;
 };

@@ -368,6 +368,18 @@ TEST_F(NodeTest, PagePicturesComeFromBesideTheAtlasStraightOrPremultiplied) {
     const uint8_t* p = pmaPage->image().pixels.data();
     for (int c = 0; c < 4; ++c) EXPECT_NEAR(int(s[c]), int(p[c]), 2) << c;
 
+    // An unreadable page is warned about once, however often its picture is asked for.
+    tmp.write("broken.png", "not a picture at all");
+    tmp.write("broken.atlas", "broken.png\nsize: 1,1\npma: true\ndot\n  xy: 0, 0\n  size: 1, 1\n");
+    {
+        WarningLog log;
+        auto broken = Atlas::load("broken.atlas");
+        ASSERT_TRUE(broken);
+        EXPECT_FALSE(broken->pageTexture(0));
+        EXPECT_FALSE(broken->pageTexture(0));
+        EXPECT_EQ(log.lines.size(), 1u);
+    }
+
     for (const char* name : {"lost.atlas", "escape.atlas"}) {
         WarningLog log;
         auto a = Atlas::load(name);
