@@ -1,6 +1,6 @@
 // The texture cache's memory bound: unused pictures dropped oldest first, pictures in
 // use never, a dropped picture decoded again to the same pixels, and the bound holding
-// once a scene change has let the old scene's pictures go.
+// once a scene change has let the old scene's pictures go; and a texture's opaque rows.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
