@@ -7,6 +7,7 @@
 // a process that plays every scene in turn. Prints a Markdown table.
 //
 //   bench_scenes [--frames N] [--only Scene,Scene] [--starts N] [--size WxH]
+//   bench_scenes --start-and-memory [--starts N] [--size WxH]   # no table, the two figures
 //
 // The visit: the scene's own runner script in tests/game/scripts (the first one at
 // the default window size that starts in it), played up to half of its input, with
@@ -548,12 +549,14 @@ int main(int argc, char** argv) {
     int frames = 600, starts = 7;
     std::vector<std::string> only;
     std::string child, damageDir;
+    bool table = true;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--frames" && i + 1 < argc) frames = std::max(1, std::atoi(argv[++i]));
         else if (a == "--starts" && i + 1 < argc) starts = std::max(1, std::atoi(argv[++i]));
         else if (a == "--only" && i + 1 < argc) only = split(argv[++i], ',');
         else if (a == "--show-damage" && i + 1 < argc) damageDir = argv[++i];
+        else if (a == "--start-and-memory") table = false;
         else if (a == "--mode" && i + 1 < argc) onlyMode() = argv[++i];
         else if (a == "--size" && i + 1 < argc) {
             int w = 0, h = 0;
@@ -566,7 +569,7 @@ int main(int argc, char** argv) {
         else {
             std::fprintf(stderr,
                          "usage: bench_scenes [--frames N] [--only Scene,Scene] [--starts N] [--show-damage DIR]\n"
-                         "                    [--size WxH]\n"
+                         "                    [--size WxH] [--start-and-memory]\n"
                          "                    [--mode 'full redraw'|'damage tracking']\n");
             return 2;
         }
@@ -598,7 +601,7 @@ int main(int argc, char** argv) {
         if (auto ms = coldStartMs()) startMs.push_back(*ms);
 
     std::vector<SceneRow> rows;
-    for (const std::string& scene : scenes) {
+    for (const std::string& scene : table ? scenes : std::vector<std::string>()) {
         std::fprintf(stderr, "bench_scenes: %s\n", scene.c_str());
         rows.push_back(measureScene(scene, scripts, frames, writable.path));
     }
@@ -619,21 +622,23 @@ int main(int argc, char** argv) {
         "\nbench_scenes: %zu scenes at %s, %d drawn frames each; turned walk on %s; "
         "load average %s before, %s after\n\n",
         rows.size(), windowText().c_str(), frames, yard::turnedBlitTarget(), loadBefore.c_str(), loadText().c_str());
-    std::printf("| scene | visit |");
-    for (const RedrawMode& m : redrawModes()) std::printf(" %s: median | %s: 95th pct |", m.name, m.name);
-    std::printf(" tracked / full | redrawn share | cold switch |\n| --- | --- |");
-    for (size_t i = 0; i < redrawModes().size(); ++i) std::printf(" --- | --- |");
-    std::printf(" --- | --- | --- |\n");
-    for (const SceneRow& r : rows) {
-        std::printf("| %s | %s |", r.scene.c_str(), r.ok ? r.visit.c_str() : "(no visit stayed in the scene)");
-        for (size_t i = 0; i < redrawModes().size(); ++i) {
-            if (i < r.modes.size()) std::printf(" %.2f ms | %.2f ms |", r.modes[i].median, r.modes[i].p95);
+    if (table) {
+        std::printf("| scene | visit |");
+        for (const RedrawMode& m : redrawModes()) std::printf(" %s: median | %s: 95th pct |", m.name, m.name);
+        std::printf(" tracked / full | redrawn share | cold switch |\n| --- | --- |");
+        for (size_t i = 0; i < redrawModes().size(); ++i) std::printf(" --- | --- |");
+        std::printf(" --- | --- | --- |\n");
+        for (const SceneRow& r : rows) {
+            std::printf("| %s | %s |", r.scene.c_str(), r.ok ? r.visit.c_str() : "(no visit stayed in the scene)");
+            for (size_t i = 0; i < redrawModes().size(); ++i) {
+                if (i < r.modes.size()) std::printf(" %.2f ms | %.2f ms |", r.modes[i].median, r.modes[i].p95);
+                else std::printf(" - | - |");
+            }
+            if (r.modes.size() == 2 && r.modes[0].median > 0)
+                std::printf(" %.2f | %.0f %% |", r.modes[1].median / r.modes[0].median, r.modes[1].damaged * 100);
             else std::printf(" - | - |");
+            std::printf(" %.1f ms |\n", r.coldSwitch);
         }
-        if (r.modes.size() == 2 && r.modes[0].median > 0)
-            std::printf(" %.2f | %.0f %% |", r.modes[1].median / r.modes[0].median, r.modes[1].damaged * 100);
-        else std::printf(" - | - |");
-        std::printf(" %.1f ms |\n", r.coldSwitch);
     }
     std::printf("\ncold start to first frame (main menu, new process, median of %zu): %.1f ms\n", startMs.size(),
                 percentile(startMs, 0.5));

@@ -50,6 +50,8 @@ int quarterTurnsOf(std::string_view v) {
 // A page whose file already holds premultiplied colour: decoding premultiplies once
 // more, so divide the alpha back out.
 std::shared_ptr<Texture> loadPremultipliedPage(const std::string& full) {
+    const std::string key = full + "#premultiplied";
+    if (auto cached = TextureCache::shared().cached(key)) return cached;
     auto bytes = FileUtils::shared().readFile(full);
     std::optional<Image> image;
     if (bytes) image = decodePng(bytes->data(), bytes->size());
@@ -63,7 +65,7 @@ std::shared_ptr<Texture> loadPremultipliedPage(const std::string& full) {
         if (a == 0 || a == 255) continue;
         for (int c = 0; c < 3; ++c) px[c] = uint8_t(std::min(a, (px[c] * 255u + a / 2) / a));
     }
-    return TextureCache::shared().add(full + "#premultiplied", std::move(*image));
+    return TextureCache::shared().add(key, std::move(*image));
 }
 
 }  // namespace
@@ -90,7 +92,7 @@ std::shared_ptr<const Atlas> Atlas::parse(std::string_view text, const std::stri
         size_t colon = line.find(':');
         if (colon == std::string_view::npos) {
             if (expectPage || atlas->pages_.empty()) {
-                atlas->pages_.push_back(AtlasPage{std::string(line), nullptr, 0, 0, false});
+                atlas->pages_.push_back(AtlasPage{std::string(line), {}, 0, 0, false});
                 target = InPage;
             } else {
                 AtlasRegion r;
@@ -186,13 +188,25 @@ std::shared_ptr<const Atlas> Atlas::parse(std::string_view text, const std::stri
                 if (missingCount++ < 3) missing += (missing.empty() ? "" : ", ") + p.name;
                 continue;
             }
-            p.texture = p.premultiplied ? loadPremultipliedPage(full) : TextureCache::shared().loadPath(full);
+            p.path = full;
         }
         if (missingCount)
             logWarning("atlas %s: %zu page picture(s) missing or refused (%s%s)", path.c_str(), missingCount,
                        missing.c_str(), missingCount > 3 ? ", ..." : "");
     }
+    atlas->textures_.resize(atlas->pages_.size());
+    atlas->refused_.resize(atlas->pages_.size());
     return atlas;
+}
+
+std::shared_ptr<Texture> Atlas::pageTexture(size_t page) const {
+    if (page >= pages_.size() || pages_[page].path.empty() || refused_[page]) return nullptr;
+    if (auto held = textures_[page].lock()) return held;
+    const AtlasPage& p = pages_[page];
+    auto tex = p.premultiplied ? loadPremultipliedPage(p.path) : TextureCache::shared().loadPath(p.path);
+    textures_[page] = tex;
+    refused_[page] = !tex;
+    return tex;
 }
 
 std::shared_ptr<const Atlas> Atlas::load(const std::string& fileName) {

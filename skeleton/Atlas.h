@@ -12,9 +12,9 @@ namespace yard {
 class Texture;
 
 struct AtlasPage {
-    std::string name;                  // picture file, beside the atlas
-    std::shared_ptr<Texture> texture;  // nullptr when the picture is missing
-    int width = 0, height = 0;         // as the atlas declares them (0 = unknown)
+    std::string name;           // picture file, beside the atlas
+    std::string path;           // where it was found; empty when missing (or not looked for)
+    int width = 0, height = 0;  // as the atlas declares them (0 = unknown)
     bool premultiplied = false;
 };
 
@@ -43,6 +43,10 @@ public:
     static std::shared_ptr<const Atlas> parse(std::string_view text, const std::string& path, bool loadPages = true);
 
     const std::vector<AtlasPage>& pages() const { return pages_; }
+    // A page's picture, from the texture cache. The atlas holds its pictures only while
+    // someone else does (a skeleton node drawing them): an atlas kept for the process
+    // leaves them to the cache's bound. nullptr when missing or unreadable.
+    std::shared_ptr<Texture> pageTexture(size_t page) const;
     const std::vector<AtlasRegion>& regions() const { return regions_; }
     // The first region of that name, or nullptr.
     const AtlasRegion* findRegion(std::string_view name) const;
@@ -51,6 +55,8 @@ public:
 private:
     std::string fileName_;
     std::vector<AtlasPage> pages_;
+    mutable std::vector<std::weak_ptr<Texture>> textures_;  // by page
+    mutable std::vector<bool> refused_;                     // by page: warned about once, never read again
     std::vector<AtlasRegion> regions_;
     std::unordered_map<std::string, size_t> byName_;
 };

@@ -53,6 +53,9 @@ bool SkeletonNode::init(const std::shared_ptr<const SkeletonData>& data, const s
 
 void SkeletonNode::setData(std::shared_ptr<const SkeletonData> data) {
     data_ = std::move(data);
+    pages_.clear();
+    if (const Atlas* atlas = data_->atlas())
+        for (size_t i = 0; i < atlas->pages().size(); ++i) pages_.push_back(atlas->pageTexture(i));
     skeleton_ = std::make_unique<Skeleton>(data_);
     state_ = std::make_unique<AnimationState>(data_);
 }
@@ -135,7 +138,7 @@ void SkeletonNode::draw(Renderer& r, const Affine& toTarget, uint8_t opacity) {
         const AttachmentData* att = skeleton_->currentAttachment(int(i));
         if (!att || !att->region) continue;
         const AtlasRegion& region = *att->region;
-        const Texture* tex = atlas->pages()[size_t(region.page)].texture.get();
+        const Texture* tex = size_t(region.page) < pages_.size() ? pages_[size_t(region.page)].get() : nullptr;
         if (!tex) continue;
         const Color4F& sc = skeleton_->slots()[i].color;
         const Color4F& ac = att->color;

@@ -74,6 +74,7 @@ public:
 
 private:
     void setData(std::shared_ptr<const SkeletonData> data);
+    std::vector<std::shared_ptr<Texture>> pages_;  // the atlas's pictures, held while this node lives
     void pose();
     SlotPose* slotPose(const std::string& name);
 

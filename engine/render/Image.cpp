@@ -1,8 +1,12 @@
 #include "render/Image.h"
 
 #include <spng.h>
+#ifdef FARM_HAVE_LIBDEFLATE
+#include <libdeflate.h>
+#endif
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -39,6 +43,16 @@ inline uint8_t mulDiv255(unsigned a, unsigned b) {
     return uint8_t((t + (t >> 8)) >> 8);
 }
 
+void premultiply(uint8_t* p, size_t bytes) {
+    for (size_t i = 0; i + 3 < bytes; i += 4) {
+        const unsigned a = p[i + 3];
+        if (a == 255) continue;
+        p[i] = mulDiv255(p[i], a);
+        p[i + 1] = mulDiv255(p[i + 1], a);
+        p[i + 2] = mulDiv255(p[i + 2], a);
+    }
+}
+
 // The nearest 8-bit value of a 16-bit sample: v / 257 rounded.
 inline uint8_t round16(unsigned v) { return uint8_t((v * 255u + 32895u) >> 16); }
 
@@ -63,6 +77,9 @@ struct PngLayout {
     size_t end = 0;
     bool skipped = false;
     std::string kept;
+    // Only the header, one run of image data chunks and the end among the chunks the
+    // decoder reads (no palette, no transparency chunk, nothing unknown).
+    bool plain = true;
 };
 
 unsigned channelsOf(unsigned colour) {
@@ -105,7 +122,7 @@ bool walkChunks(const void* data, size_t size, bool sortOut, PngLayout& out) {
     out.colour = p[25];
     out.interlace = p[28];
     size_t at = 8;
-    bool ended = false;
+    bool ended = false, lastWasData = false;
     while (!ended) {
         if (size - at < 12) return false;
         const uint32_t length = bigEndian32(p + at);
@@ -113,8 +130,15 @@ bool walkChunks(const void* data, size_t size, bool sortOut, PngLayout& out) {
         const uint32_t type = bigEndian32(p + at + 4);
         const size_t next = at + 12 + length;
         const bool critical = !(p[at + 4] & 0x20);
-        if (type == chunkType("IDAT")) out.imageDataBytes += length;
+        if (type == chunkType("IDAT")) {
+            if (out.imageDataBytes > 0 && !lastWasData) out.plain = false;  // image data in two runs
+            out.imageDataBytes += length;
+        }
         if (type == chunkType("IEND")) ended = true;
+        if ((critical && type != chunkType("IHDR") && type != chunkType("IDAT") && type != chunkType("IEND")) ||
+            type == chunkType("tRNS"))
+            out.plain = false;
+        lastWasData = type == chunkType("IDAT");
         if (sortOut) {
             if (critical || type == chunkType("tRNS")) {
                 if (out.skipped) out.kept.append(reinterpret_cast<const char*>(p + at), next - at);
@@ -199,6 +223,124 @@ bool decodeRounded(spng_ctx* ctx, const PngLayout& layout, uint8_t* pixels) {
     }
 }
 
+#ifdef FARM_HAVE_LIBDEFLATE
+// The Paeth filter's rows (a third of the pack's) a pixel at a time, its channels side
+// by side in 16-bit lanes: each pixel needs the one before it, but its channels are
+// independent. From the second pixel on; the first is the row above's plus its own.
+void paethRow(uint8_t* cur, const uint8_t* prev, size_t bytes, size_t bpp) {
+    typedef int16_t Lanes __attribute__((vector_size(8)));
+    auto load = [bpp](const uint8_t* p) {
+        return Lanes{int16_t(p[0]), int16_t(p[1]), int16_t(p[2]), int16_t(bpp == 4 ? p[3] : 0)};
+    };
+    auto absolute = [](Lanes v) {
+        const Lanes sign = v >> 15;
+        return (v ^ sign) - sign;
+    };
+    Lanes a = load(cur), c = load(prev);
+    for (size_t i = bpp; i + bpp <= bytes; i += bpp) {
+        const Lanes b = load(prev + i), x = load(cur + i);
+        const Lanes p = b - c, q = a - c;
+        const Lanes pa = absolute(p), pb = absolute(q), pc = absolute(p + q);
+        const Lanes takeA = (pa <= pb) & (pa <= pc), takeB = ~takeA & (pb <= pc);
+        const Lanes predicted = (a & takeA) | (b & takeB) | (c & ~(takeA | takeB));
+        a = (x + predicted) & 0xff;
+        for (size_t k = 0; k < bpp; ++k) cur[i + k] = uint8_t(a[k]);
+        c = b;
+    }
+}
+
+// Undoes one row's filter in place; `prev` is the row above, already undone (nullptr
+// for the first row). False for an unknown filter.
+bool unfilterRow(uint8_t filter, uint8_t* cur, const uint8_t* prev, size_t bytes, size_t bpp) {
+    switch (filter) {
+    case 0: return true;
+    case 1:
+        for (size_t i = bpp; i < bytes; ++i) cur[i] = uint8_t(cur[i] + cur[i - bpp]);
+        return true;
+    case 2:
+        if (prev)
+            for (size_t i = 0; i < bytes; ++i) cur[i] = uint8_t(cur[i] + prev[i]);
+        return true;
+    case 3:
+        for (size_t i = 0; i < bytes; ++i) {
+            const unsigned left = i >= bpp ? cur[i - bpp] : 0, up = prev ? prev[i] : 0;
+            cur[i] = uint8_t(cur[i] + ((left + up) >> 1));
+        }
+        return true;
+    case 4:
+        if (!prev) return unfilterRow(1, cur, nullptr, bytes, bpp);  // above the top is 0: the left one
+        for (size_t i = 0; i < bpp; ++i) cur[i] = uint8_t(cur[i] + prev[i]);
+        paethRow(cur, prev, bytes, bpp);
+        return true;
+    default: return false;
+    }
+}
+
+// 8-bit RGB and RGBA pictures, not interlaced, with nothing else for the decoder to
+// read (what the pack's pictures are): every chunk's checksum checked, the image data
+// inflated in one go by libdeflate (a tenth of zlib's time on the pack's large
+// pictures) straight into the pixels' memory, the rows unfiltered there in place and
+// then moved to their RGBA places, premultiplied. The same pixels as the general decoder.
+bool plainPicture(const PngLayout& layout) {
+    return layout.plain && layout.depth == 8 && (layout.colour == 2 || layout.colour == 6) && layout.interlace == 0;
+}
+
+bool decodePlain(const uint8_t* p, const PngLayout& layout, std::vector<uint8_t>& pixels) {
+    const size_t w = size_t(layout.header.width), h = size_t(layout.header.height);
+    const size_t bpp = layout.colour == 6 ? 4 : 3, bytes = w * bpp, filtered = h * (bytes + 1);
+    std::vector<uint8_t> data;
+    data.reserve(size_t(layout.imageDataBytes));
+    for (size_t at = 8; at < layout.end;) {
+        const uint32_t length = bigEndian32(p + at), type = bigEndian32(p + at + 4);
+        const bool critical = !(p[at + 4] & 0x20);
+        // The others were checked while the chunks were walked, the header when it was read.
+        if (critical && type != chunkType("IHDR") &&
+            uint32_t(crc32(0L, p + at + 4, length + 4)) != bigEndian32(p + at + 8 + length))
+            return false;
+        if (type == chunkType("IDAT")) data.insert(data.end(), p + at + 8, p + at + 8 + length);
+        at += 12 + size_t(length);
+    }
+    pixels.resize(std::max(filtered, size_t(layout.rgbaBytes)));  // within its room if it has enough
+    libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
+    if (!inflater) return false;
+    size_t got = 0;
+    const libdeflate_result r = libdeflate_zlib_decompress(inflater, data.data(), data.size(), pixels.data(), filtered,
+                                                           &got);
+    libdeflate_free_decompressor(inflater);
+    if (r != LIBDEFLATE_SUCCESS || got != filtered) return false;
+
+    const uint8_t* prev = nullptr;
+    for (size_t y = 0; y < h; ++y) {
+        uint8_t* row = pixels.data() + y * (bytes + 1);
+        if (!unfilterRow(row[0], row + 1, prev, bytes, bpp)) return false;
+        prev = row + 1;
+    }
+    // Row y moves from y * (bytes + 1) + 1 to y * w * 4: down for RGBA, in order, and up
+    // for RGB (wider pixels), from the last pixel back.
+    if (bpp == 4) {
+        for (size_t y = 0; y < h; ++y) {
+            uint8_t* to = pixels.data() + y * bytes;
+            std::memmove(to, pixels.data() + y * (bytes + 1) + 1, bytes);
+            premultiply(to, bytes);  // while the row is at hand
+        }
+    } else {
+        for (size_t y = h; y-- > 0;) {
+            const uint8_t* from = pixels.data() + y * (bytes + 1) + 1;
+            uint8_t* to = pixels.data() + y * w * 4;
+            for (size_t x = w; x-- > 0;) {
+                const uint8_t r0 = from[x * 3], g0 = from[x * 3 + 1], b0 = from[x * 3 + 2];
+                to[x * 4] = r0;
+                to[x * 4 + 1] = g0;
+                to[x * 4 + 2] = b0;
+                to[x * 4 + 3] = 255;
+            }
+        }
+    }
+    pixels.resize(size_t(layout.rgbaBytes));
+    return true;
+}
+#endif
+
 }  // namespace
 
 std::optional<PngHeader> readPngHeader(const void* data, size_t size) {
@@ -230,7 +372,11 @@ std::optional<PngHeader> readPngHeader(const void* data, size_t size) {
 std::optional<size_t> pngBytesToReserve(const void* data, size_t size) {
     PngLayout layout;
     if (!walkChunks(data, size, false, layout)) return std::nullopt;
-    return layout.rgbaBytes <= kTrustedRatio * size ? size_t(layout.rgbaBytes) : 0;
+    size_t room = size_t(layout.rgbaBytes);
+#ifdef FARM_HAVE_LIBDEFLATE
+    if (plainPicture(layout)) room = std::max(room, size_t(layout.filteredBytes));  // inflated in place
+#endif
+    return layout.rgbaBytes <= kTrustedRatio * size ? room : 0;
 }
 
 std::optional<Image> decodePng(const void* data, size_t size) {
@@ -250,6 +396,19 @@ bool decodePngInto(const void* data, size_t size, Image& out) {
     if (layout.rgbaBytes > kTrustedRatio * size && !imageDataHolds(bytes, layout.end, layout.filteredBytes))
         return false;
 
+    std::vector<uint8_t>& pixels = out.pixels;
+#ifdef FARM_HAVE_LIBDEFLATE
+    if (plainPicture(layout)) {
+        if (!decodePlain(bytes, layout, pixels)) {
+            pixels.clear();
+            return false;
+        }
+        out.width = layout.header.width;
+        out.height = layout.header.height;
+        return true;
+    }
+#endif
+
     // Every chunk's CRC is checked (the image data's through the end of the stream), so
     // damaged data is found without the zlib stream's own checksum, which costs a pass
     // over every decoded byte.
@@ -268,7 +427,6 @@ bool decodePngInto(const void* data, size_t size, Image& out) {
     size_t rgba = 0;
     if (spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &rgba) != 0 || rgba != layout.rgbaBytes) return false;
 
-    std::vector<uint8_t>& pixels = out.pixels;
     pixels.resize(rgba);  // within its room if it has enough
     const bool decoded = ihdr.bit_depth == 16
                              ? decodeRounded(ctx.get(), layout, pixels.data())
@@ -280,14 +438,7 @@ bool decodePngInto(const void* data, size_t size, Image& out) {
         return false;
     }
 
-    uint8_t* p = pixels.data();
-    for (size_t i = 0; i < rgba; i += 4) {
-        unsigned a = p[i + 3];
-        if (a == 255) continue;
-        p[i] = mulDiv255(p[i], a);
-        p[i + 1] = mulDiv255(p[i + 1], a);
-        p[i + 2] = mulDiv255(p[i + 2], a);
-    }
+    premultiply(pixels.data(), pixels.size());
     out.width = int(ihdr.width);
     out.height = int(ihdr.height);
     return true;

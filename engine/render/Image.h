@@ -25,7 +25,8 @@ struct PngHeader {
 // header, bad data is only found by decoding.
 std::optional<PngHeader> readPngHeader(const void* data, size_t size);
 // The pixel memory (bytes) a PNG's picture may be given before it is decoded, found
-// by walking its chunks without decoding anything. Nullopt when the chunks cannot hold
+// by walking its chunks without decoding anything: the picture's, or its filtered rows'
+// (a byte more a row) for one inflated in place. Nullopt when the chunks cannot hold
 // the picture the header promises (a chunk cut short, no IEND, too little image data
 // to inflate to it); 0 for a picture more than 1024 times the size of its file, whose
 // room is made only once the decode has counted its image data.

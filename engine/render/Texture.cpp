@@ -1,6 +1,9 @@
 #include "render/Texture.h"
 
 #include <pixman.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -36,6 +39,24 @@ int firstVisible(const uint8_t* row, int width) {
     for (; x < width; ++x)
         if (row[size_t(x) * 4 + 3]) return x;
     return -1;
+}
+
+// Whether every pixel of the row has alpha 255, two pixels at a time (an opaque sky
+// is millions of them, looked at on its first draw).
+bool rowOpaque(const uint8_t* row, int width) {
+    static const uint64_t kAlphas = [] {
+        const uint8_t bytes[8] = {0, 0, 0, 0xff, 0, 0, 0, 0xff};
+        uint64_t m;
+        std::memcpy(&m, bytes, 8);
+        return m;
+    }();
+    int x = 0;
+    for (; x + 2 <= width; x += 2) {
+        uint64_t two;
+        std::memcpy(&two, row + size_t(x) * 4, 8);
+        if ((two & kAlphas) != kAlphas) return false;
+    }
+    return x == width || row[size_t(x) * 4 + 3] == 255;
 }
 
 // Scenery layers are mostly clear; the margin keeps filtering at the cut exact.
@@ -163,9 +184,7 @@ Rect Texture::opaqueRows() const {
     opaqueKnown_ = true;
     int best = 0, bestTop = 0, run = 0;
     for (int y = 0; y < image_.height; ++y) {
-        const uint8_t* row = image_.row(y);
-        bool opaque = image_.width > 0;
-        for (int x = 0; x < image_.width && opaque; ++x) opaque = row[size_t(x) * 4 + 3] == 255;
+        const bool opaque = image_.width > 0 && rowOpaque(image_.row(y), image_.width);
         run = opaque ? run + 1 : 0;
         if (run > best) best = run, bestTop = y + 1 - run;
     }
@@ -182,7 +201,19 @@ uint8_t Texture::alphaAt(int x, int y) const {
 TextureCache& TextureCache::shared() {
     // Never destroyed: textures handed out may be let go after this function's statics
     // are gone at process exit, and letting go calls back into the cache.
-    static TextureCache* cache = new TextureCache;
+    static TextureCache* cache = [] {
+#ifdef __GLIBC__
+        // Pictures are big blocks let go in any order. Left to itself, glibc raises its
+        // threshold for giving a block its own mapping to the size of the last such
+        // block freed (up to 32 MB), so after the first scene most pictures came from
+        // the heap, whose freed holes stayed resident: 27 MB more at the peak of a
+        // playthrough at 2x. A fixed threshold gives every block of 1 MB or more (the
+        // frame, render targets, most pictures) a mapping of its own, returned when freed.
+        constexpr int kOwnMappingBytes = 1 << 20;
+        mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
+#endif
+        return new TextureCache;
+    }();
     return *cache;
 }
 
@@ -319,6 +350,11 @@ void TextureCache::unreadable(const std::string& path, const Texture* tex) {
         e->bytes = 0;
     }
     if (unreadable_.insert(path).second) logWarning("picture %s: not a readable PNG", path.c_str());
+}
+
+std::shared_ptr<Texture> TextureCache::cached(const std::string& key) {
+    Entry* e = find(key);
+    return e ? handOut(key, *e) : nullptr;
 }
 
 std::shared_ptr<Texture> TextureCache::add(const std::string& key, Image image) {

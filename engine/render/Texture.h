@@ -125,6 +125,8 @@ public:
     bool wantsTwins() const { return contentScale_ > 1.25f; }
     // "a/b.png" -> "a/b@2x.png" (the suffix goes before the last extension).
     static std::string twinName(const std::string& name);
+    // The texture cached under a key (a path or add()'s key), or nullptr; never loads.
+    std::shared_ptr<Texture> cached(const std::string& key);
     // A texture made from memory, cached under a key (embedded particle pictures).
     std::shared_ptr<Texture> add(const std::string& key, Image image);
     // Decodes asked for (a picture dropped and loaded again counts again).

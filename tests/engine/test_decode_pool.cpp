@@ -187,7 +187,7 @@ TEST(DecodeInto, FillsTheRoomItIsGivenAndLeavesNothingOnBadData) {
     const Image pic = noise(40, 30, 9);
     const std::string png = *encodePng(pic);
     Image out;
-    out.pixels.reserve(40 * 30 * 4);
+    out.pixels.reserve(*pngBytesToReserve(png.data(), png.size()));
     const uint8_t* room = out.pixels.data();
     ASSERT_TRUE(decodePngInto(png.data(), png.size(), out));
     EXPECT_EQ(out.pixels.data(), room);

@@ -14,6 +14,8 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -355,6 +357,63 @@ TEST(Png, BadBytesFailCleanly) {
 // A file whose data does not check is refused, even when only the checksum read
 // after the image (the last IDAT's) is wrong; no pixel memory goes to a file that
 // cannot hold its picture.
+// What libspng itself makes of a file, premultiplied as decodePng premultiplies.
+std::optional<std::vector<uint8_t>> spngPixels(const std::string& png) {
+    spng_ctx* ctx = spng_ctx_new(0);
+    spng_set_png_buffer(ctx, png.data(), png.size());
+    size_t size = 0;
+    std::vector<uint8_t> px;
+    bool ok = spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &size) == 0;
+    if (ok) px.resize(size);
+    ok = ok && spng_decode_image(ctx, px.data(), size, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS) == 0;
+    spng_ctx_free(ctx);
+    if (!ok) return std::nullopt;
+    for (size_t i = 0; i < px.size(); i += 4)
+        for (int k = 0; k < 3; ++k) {
+            const unsigned t = px[i + k] * px[i + 3] + 128u;
+            px[i + k] = uint8_t((t + (t >> 8)) >> 8);
+        }
+    return px;
+}
+
+// Every row filter (the first row's included, whose row above is nothing), odd and even
+// widths, RGB and RGBA, with and without a transparency chunk: the same pixels as
+// libspng's own decode, whichever way decodePng takes.
+TEST(Png, EveryFilterDecodesAsLibspngDoes) {
+    std::mt19937 rng(5);
+    for (uint8_t colour : {uint8_t(2), uint8_t(6)})
+        for (int w : {1, 2, 3, 7, 64})
+            for (int h : {1, 2, 9}) {
+                const int bpp = colour == 6 ? 4 : 3;
+                HandPng p;
+                p.width = uint32_t(w);
+                p.height = uint32_t(h);
+                p.colour = colour;
+                p.dataChunks = h > 2 ? 2 : 1;
+                for (int y = 0; y < h; ++y) {
+                    p.rows += char(h == 9 ? y % 2 * 4 : (y + w) % 5);
+                    // Pictures of small values under plain and Paeth rows as well: the Paeth
+                    // filter's ties between neighbours.
+                    for (int i = 0; i < w * bpp; ++i) p.rows += char(rng() & (h == 9 ? 3 : 0xff));
+                }
+                for (bool keyed : {false, true}) {
+                    SCOPED_TRACE(std::to_string(colour) + " " + std::to_string(w) + "x" + std::to_string(h) +
+                                 (keyed ? " with tRNS" : ""));
+                    HandPng q = p;
+                    if (keyed && colour == 2) q.before = pngChunk("tRNS", std::string{0, 7, 0, 8, 0, 9});
+                    const std::string png = handPng(q);
+                    auto ours = decodePng(png.data(), png.size());
+                    auto theirs = spngPixels(png);
+                    ASSERT_TRUE(ours && theirs);
+                    EXPECT_TRUE(ours->pixels == *theirs);
+                }
+            }
+    HandPng bad = handPicture();
+    bad.rows[0] = 5;  // no such filter
+    const std::string png = handPng(bad);
+    EXPECT_FALSE(decodePng(png.data(), png.size()));
+}
+
 TEST(Png, DataThatDoesNotCheckIsRefused) {
     const std::string good = handPng(handPicture());
     ASSERT_TRUE(decodePng(good.data(), good.size()));
@@ -408,7 +467,9 @@ TEST(Png, DataThatDoesNotCheckIsRefused) {
     }();
     EXPECT_LT(forged.size(), 100u);
     EXPECT_FALSE(pngBytesToReserve(forged.data(), forged.size()));
-    EXPECT_EQ(pngBytesToReserve(good.data(), good.size()), size_t(16 * 16 * 4));
+    // The picture, or its filtered rows where they are inflated in its memory (a byte more a row).
+    const size_t room = pngBytesToReserve(good.data(), good.size()).value_or(0);
+    EXPECT_TRUE(room == 16 * 16 * 4 || room == 16 * (16 * 4 + 1)) << room;
 }
 
 // Text, profiles and chunks of nobody's are never read: over any limit, they are

@@ -1,6 +1,6 @@
 // The texture cache's memory bound: unused pictures dropped oldest first, pictures in
 // use never, a dropped picture decoded again to the same pixels, and the bound holding
-// once a scene change has let the old scene's pictures go.
+// once a scene change has let the old scene's pictures go; and a texture's opaque rows.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -254,3 +254,32 @@ TEST_F(TextureBoundTest, TwinsAreTakenAtTwiceTheSizeAndMissingOnesFallBackOnce) 
 }
 
 }  // namespace
+
+// The tallest band of whole opaque rows, for pictures of odd and even widths (rows are
+// looked at two pixels at a time): one pixel short of opaque anywhere in a row, the
+// last one of an odd row included, breaks the band.
+TEST(OpaqueRows, TallestBandOfWholeOpaqueRows) {
+    struct Case {
+        int width;
+        std::vector<int> clearAt;  // one pixel of alpha 254 in each of these rows, at x = width - 1
+        Rect band;
+    };
+    const Case cases[] = {
+        {1, {}, Rect(0, 0, 1, 6)},       {3, {2}, Rect(0, 3, 3, 3)},    {4, {0, 5}, Rect(0, 1, 4, 4)},
+        {5, {0, 1, 2, 3, 4, 5}, Rect()}, {7, {1, 4}, Rect(0, 2, 7, 2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        Image img;
+        img.width = c.width;
+        img.height = 6;
+        img.pixels.assign(size_t(c.width) * 6 * 4, 255);
+        for (int y : c.clearAt) img.row(y)[size_t(c.width - 1) * 4 + 3] = 254;
+        Texture tex(std::move(img));
+        const Rect got = tex.opaqueRows();
+        EXPECT_EQ(got.origin.x, c.band.origin.x);
+        EXPECT_EQ(got.origin.y, c.band.origin.y);
+        EXPECT_EQ(got.size.width, c.band.size.width);
+        EXPECT_EQ(got.size.height, c.band.size.height);
+    }
+}

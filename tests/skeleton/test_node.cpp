@@ -10,8 +10,10 @@
 
 #include "action/Action.h"
 #include "render/Renderer.h"
+#include "render/Texture.h"
 #include "scene/Director.h"
 #include "scene/Layer.h"
+#include "skeleton/SkeletonCache.h"
 #include "skeleton/SkeletonNode.h"
 #include "skeleton_support.h"
 
@@ -74,7 +76,7 @@ TEST_F(NodeTest, LoadsThroughTheSearchPathAndSharesTheData) {
     EXPECT_EQ(a->dataPtr(), b->dataPtr());
     EXPECT_EQ(SkeletonCache::shared().skeletonLoads(), 1u);
     ASSERT_TRUE(a->data().atlas());
-    for (const AtlasPage& p : a->data().atlas()->pages()) EXPECT_TRUE(p.texture) << p.name;
+    for (size_t i = 0; i < a->data().atlas()->pages().size(); ++i) EXPECT_TRUE(a->data().atlas()->pageTexture(i)) << i;
     EXPECT_STREQ(a->kind(), "Skeleton");
     EXPECT_EQ(a->fileName(), "barn.json");
 
@@ -359,17 +361,30 @@ TEST_F(NodeTest, PagePicturesComeFromBesideTheAtlasStraightOrPremultiplied) {
     auto straight = Atlas::load("straight.atlas");
     auto pma = Atlas::load("pma.atlas");
     ASSERT_TRUE(straight && pma);
-    ASSERT_TRUE(straight->pages()[0].texture && pma->pages()[0].texture);
+    auto straightPage = straight->pageTexture(0), pmaPage = pma->pageTexture(0);
+    ASSERT_TRUE(straightPage && pmaPage);
     EXPECT_TRUE(pma->pages()[0].premultiplied);
-    const uint8_t* s = straight->pages()[0].texture->image().pixels.data();
-    const uint8_t* p = pma->pages()[0].texture->image().pixels.data();
+    const uint8_t* s = straightPage->image().pixels.data();
+    const uint8_t* p = pmaPage->image().pixels.data();
     for (int c = 0; c < 4; ++c) EXPECT_NEAR(int(s[c]), int(p[c]), 2) << c;
+
+    // An unreadable page is warned about once, however often its picture is asked for.
+    tmp.write("broken.png", "not a picture at all");
+    tmp.write("broken.atlas", "broken.png\nsize: 1,1\npma: true\ndot\n  xy: 0, 0\n  size: 1, 1\n");
+    {
+        WarningLog log;
+        auto broken = Atlas::load("broken.atlas");
+        ASSERT_TRUE(broken);
+        EXPECT_FALSE(broken->pageTexture(0));
+        EXPECT_FALSE(broken->pageTexture(0));
+        EXPECT_EQ(log.lines.size(), 1u);
+    }
 
     for (const char* name : {"lost.atlas", "escape.atlas"}) {
         WarningLog log;
         auto a = Atlas::load(name);
         ASSERT_TRUE(a) << name;  // the regions are there, only the picture is not
-        EXPECT_FALSE(a->pages()[0].texture) << name;
+        EXPECT_FALSE(a->pageTexture(0)) << name;
         ASSERT_EQ(log.lines.size(), 1u) << name;
         EXPECT_NE(log.lines[0].find(name), std::string::npos) << log.lines[0];
     }
@@ -390,6 +405,43 @@ void exercise(const std::shared_ptr<const SkeletonData>& data, Canvas& canvas) {
     n->update(5);
     (void)n->getBoundingBox();
     canvas.draw(n);
+    ReleasePool::shared().drain();
+}
+
+// The skeleton data stays cached for the process, but its atlas's pictures only while a
+// node draws them: then they are the texture cache's, within its bound, like any
+// other picture; a later node takes them back (decoded again once they were dropped).
+TEST_F(NodeTest, CachedSkeletonsHoldTheirPagePicturesOnlyWhileANodeLives) {
+    TextureCache& textures = TextureCache::shared();
+    SkeletonCache::shared().clear();
+    textures.clear();
+    const size_t bound = textures.byteBound();
+    SkeletonNode* a = SkeletonNode::create("barn.json", "barn.atlas");
+    ASSERT_TRUE(a && !a->isEmpty());
+    a->retain();
+    ReleasePool::shared().drain();
+    const Atlas& atlas = *a->data().atlas();
+    ASSERT_EQ(atlas.pages().size(), 2u);
+    textures.setByteBound(0);
+    EXPECT_TRUE(textures.cached(atlas.pages()[0].path)) << "in use by the node: kept past the bound";
+    const size_t decodes = textures.decodedCount();
+    a->release();
+    ReleasePool::shared().drain();
+    EXPECT_EQ(textures.heldBytes(), 0u);
+    EXPECT_FALSE(textures.cached(atlas.pages()[0].path));
+
+    textures.setByteBound(bound);
+    SkeletonNode* b = SkeletonNode::create("barn.json", "barn.atlas");
+    ASSERT_TRUE(b);
+    EXPECT_EQ(SkeletonCache::shared().skeletonLoads(), 1u);
+    EXPECT_EQ(textures.decodedCount(), decodes + 2);
+    Canvas canvas(Rect(-100, -100, 200, 200));
+    b->setAnimation(0, "Idle", true);
+    canvas.draw(b);
+    int drawn = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x) drawn += canvas.surface.pixel(x, y).a != 0;
+    EXPECT_GT(drawn, 0);
     ReleasePool::shared().drain();
 }
 
