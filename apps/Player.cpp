@@ -612,7 +612,7 @@ int runPlayer(const Options& options) {
     // can be had, one line says so and the window is opened again for the software
     // renderer.
     if (options.renderer != "software") {
-        std::string why;
+        std::string why, reasons;
         struct Profile {
             const char* name;
             int mask, major, minor;
@@ -625,7 +625,7 @@ int runPlayer(const Options& options) {
             SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, p.major);
             SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, p.minor);
             SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-            openWindow(flags | SDL_WINDOW_OPENGL);
+            openWindow(flags | SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);  // shown once it is kept
             const std::string what = std::string(p.mask == SDL_GL_CONTEXT_PROFILE_ES ? "OpenGL ES " : "OpenGL ") +
                                      std::to_string(p.major) + "." + std::to_string(p.minor) +
                                      (p.mask == SDL_GL_CONTEXT_PROFILE_ES ? "" : " core");
@@ -637,12 +637,21 @@ int runPlayer(const Options& options) {
                 video.gl = yard::GlWindow::create(why);
             }
             if (video.gl) break;
+            reasons += (reasons.empty() ? "" : "; ") + why;
+            video.close();
+        }
+        // Unless GL was asked for, a rasteriser on the CPU is left for the software
+        // renderer: there it costs several times less for the same picture.
+        if (video.gl && options.renderer.empty() && video.gl->drawsOnTheCpu()) {
+            reasons = "OpenGL here rasterises on the CPU (" + video.gl->description() +
+                      "), where the software renderer costs less; --renderer gl uses it anyway";
             video.close();
         }
         if (video.gl) {
+            SDL_ShowWindow(video.window);
             yard::logInfo("player: drawing with OpenGL (%s)", video.gl->description().c_str());
         } else {
-            const std::string line = "player: drawing with the software renderer (" + why + ")";
+            const std::string line = "player: drawing with the software renderer (" + reasons + ")";
             if (options.renderer == "gl") yard::logWarning("%s", line.c_str());
             else yard::logInfo("%s", line.c_str());
             // SDL's own renderers ask for the context they want (defaults: desktop GL 2.1).

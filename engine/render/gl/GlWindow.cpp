@@ -108,6 +108,9 @@ std::unique_ptr<GlWindow> GlWindow::create(std::string& why) {
     const GLubyte* renderer = glGetString(GL_RENDERER);
     gl->description_ = std::string(version ? reinterpret_cast<const char*>(version) : "?") + " / " +
                        (renderer ? reinterpret_cast<const char*>(renderer) : "?");
+    const std::string name = renderer ? reinterpret_cast<const char*>(renderer) : "";
+    for (const char* cpu : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer", "SwiftShader"})
+        if (name.find(cpu) != std::string::npos) gl->cpu_ = true;
     return gl;
 }
 
