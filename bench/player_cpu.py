@@ -7,7 +7,7 @@ virtual X server (Xvfb: no GPU, so GL runs on Mesa's llvmpipe, on the CPU).
 Each renderer: the player opens full size on a screen of that size, settles for 5 s,
 then the process's CPU time (all threads, from /proc/PID/stat) and the frames it put
 on screen (bench/present_counter.c, preloaded) are counted over the seconds given.
-Prints one line per renderer: % of one core, frames per second.
+Prints one line per renderer: % of one core, frames per second, CPU time a frame.
 """
 import argparse
 import os
@@ -69,7 +69,7 @@ def measure(farm, renderer, size, seconds, shim, work):
         player.wait(10)
         xvfb.terminate()
         xvfb.wait(10)
-    drew = "?"
+    drew = "the software renderer"
     with open(log.name) as f:
         for line in f:
             if "player: drawing with" in line:
@@ -92,7 +92,9 @@ def main():
                                "-ldl"])
         for renderer in a.renderers.split(","):
             cpu, fps, drew = measure(os.path.abspath(a.farm), renderer, a.size, a.seconds, shim, work)
-            print(f"{renderer:9s} {a.size} main menu: {cpu:6.1f} % CPU, {fps:5.1f} fps  ({drew})", flush=True)
+            per_frame = 10 * cpu / fps if fps else float("inf")  # ms of CPU a frame
+            print(f"{renderer:9s} {a.size} main menu: {cpu:6.1f} % CPU, {fps:5.1f} fps, {per_frame:5.0f} ms CPU a frame"
+                  f"  ({drew})", flush=True)
 
 
 if __name__ == "__main__":
