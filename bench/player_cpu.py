@@ -7,7 +7,8 @@ virtual X server (Xvfb: no GPU, so GL runs on Mesa's llvmpipe, on the CPU).
 Each renderer: the player opens full size on a screen of that size, settles for 5 s,
 then the process's CPU time (all threads, from /proc/PID/stat) and the frames it put
 on screen (bench/present_counter.c, preloaded) are counted over the seconds given.
-Prints one line per renderer: % of one core, frames per second, CPU time a frame.
+Prints one line per renderer: % of one core (and the X server's beside it), frames
+per second, the player's CPU time a frame.
 """
 import argparse
 import os
@@ -61,9 +62,9 @@ def measure(farm, renderer, size, seconds, shim, work):
             with open(count_file, "rb") as f:
                 return int.from_bytes(f.read(8), "little")
 
-        c0, f0, t0 = cpu_seconds(player.pid), frames(), time.monotonic()
+        c0, x0, f0, t0 = cpu_seconds(player.pid), cpu_seconds(xvfb.pid), frames(), time.monotonic()
         time.sleep(seconds)
-        c1, f1, t1 = cpu_seconds(player.pid), frames(), time.monotonic()
+        c1, x1, f1, t1 = cpu_seconds(player.pid), cpu_seconds(xvfb.pid), frames(), time.monotonic()
     finally:
         player.terminate()
         player.wait(10)
@@ -74,7 +75,7 @@ def measure(farm, renderer, size, seconds, shim, work):
         for line in f:
             if "player: drawing with" in line:
                 drew = line.split("player: drawing with", 1)[1].strip()
-    return 100 * (c1 - c0) / (t1 - t0), (f1 - f0) / (t1 - t0), drew
+    return 100 * (c1 - c0) / (t1 - t0), 100 * (x1 - x0) / (t1 - t0), (f1 - f0) / (t1 - t0), drew
 
 
 def main():
@@ -91,10 +92,10 @@ def main():
         subprocess.check_call(["cc", "-O2", "-shared", "-fPIC", "-o", shim, os.path.join(HERE, "present_counter.c"),
                                "-ldl"])
         for renderer in a.renderers.split(","):
-            cpu, fps, drew = measure(os.path.abspath(a.farm), renderer, a.size, a.seconds, shim, work)
+            cpu, server, fps, drew = measure(os.path.abspath(a.farm), renderer, a.size, a.seconds, shim, work)
             per_frame = 10 * cpu / fps if fps else float("inf")  # ms of CPU a frame
-            print(f"{renderer:9s} {a.size} main menu: {cpu:6.1f} % CPU, {fps:5.1f} fps, {per_frame:5.0f} ms CPU a frame"
-                  f"  ({drew})", flush=True)
+            print(f"{renderer:9s} {a.size} main menu: {cpu:6.1f} % CPU (X server {server:5.1f} %), {fps:5.1f} fps, "
+                  f"{per_frame:5.0f} ms CPU a frame  ({drew})", flush=True)
 
 
 if __name__ == "__main__":
