@@ -53,11 +53,14 @@ protected:
         d.setDamageTracking(true);
         d.renderer().setFrameReplay(replay);
         if (!replay && gl()) gl()->attach(d.renderer());
+        const uint64_t before = gl() ? gl()->frames() : 0;
         run(kPlay);
+        if (!replay && gl()) glFrames_ = gl()->frames() - before;
         return dumpState();
     }
 
     TempDir writable_[2];
+    uint64_t glFrames_ = 0;  // frames the GPU drew in the play without the replay
 };
 
 TEST_P(GlPresent, playsAsDrawnBySoftwareAndShowsTheSameFrame) {
@@ -82,7 +85,7 @@ TEST_P(GlPresent, playsAsDrawnBySoftwareAndShowsTheSameFrame) {
     EXPECT_EQ(d.frame().image().pixels, whole.image().pixels);
 
     if (!gl()) return;
-    ASSERT_GT(gl()->frames(), 100u) << "the GPU was not handed the frames";
+    EXPECT_GT(glFrames_, 100u) << "the GPU was not handed every frame";
     const yard::Image gpu = gl()->read();
     const yard::test::FrameDiff diff = yard::test::compareFrames(gpu, d.frame().image(), 4);
     EXPECT_GE(diff.share(), 0.995) << GetParam() << ": " << diff.pixels - diff.within
