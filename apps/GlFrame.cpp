@@ -29,16 +29,29 @@ bool startGlFrame() {
     // The GPU renderer replays the recorded frame, which only a tracked frame has.
     d.setDamageTracking(true);
     gl->attach(d.renderer());
+    // The shots come from the GPU: the software renderer no longer draws the frame.
+    d.renderer().setFrameReplay(false);
     yard::logInfo("drawing with OpenGL ES: %s", gl->description().c_str());
     glFrame() = std::move(gl);
     return true;
 }
 
-void stopGlFrame() { glFrame().reset(); }
+void stopGlFrame() {
+    if (!glFrame()) return;
+    yard::Director::shared().renderer().setFrameReplay(true);
+    glFrame().reset();
+}
 
 bool glFrameActive() { return glFrame() != nullptr; }
 
 yard::Image shotImage() {
-    if (glFrame() && glFrame()->frames() > 0) return glFrame()->read();
-    return yard::Director::shared().frame().image();
+    yard::Director& d = yard::Director::shared();
+    if (!glFrame()) return d.frame().image();
+    if (glFrame()->frames() > 0) return glFrame()->read();
+    // The GPU has drawn nothing yet: this one frame is drawn by the software renderer.
+    yard::Renderer& r = d.renderer();
+    r.setFrameReplay(true);
+    d.drawFrame();
+    r.setFrameReplay(false);
+    return d.frame().image();
 }

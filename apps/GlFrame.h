@@ -1,7 +1,8 @@
 // The headless runner's frames drawn by the GPU renderer (`--renderer gl`): a
 // headless GLES 3 context replays every frame the director records, and shots are
-// read back from it. Where no context can be made, one log line says so and the
-// software renderer's frame is used.
+// read back from it; the software renderer then records the frames without drawing
+// them (Renderer::setFrameReplay). Where no context can be made, one log line says
+// so and the software renderer's frame is used.
 #pragma once
 #include "render/Image.h"
 

@@ -56,7 +56,7 @@ const char* usageText() {
     return "usage: farm [--size WxH] [--scene NAME] [--seed N] [--assets DIR] [--writable DIR]\n"
            "            [--headless --script FILE [--out DIR]] [--headless --monkey N [--out DIR]]\n"
            "            [--fullscreen] [--locked] [--sound on|off] [--music on|off] [--record FILE]\n"
-           "            [--renderer gl|software] [--version] [--help]\n"
+           "            [--renderer gl|software] [--gl es|core] [--version] [--help]\n"
            "  --size WxH        window size in pixels (default 1024x768)\n"
            "  --scene NAME      start in that scene class instead of the main menu\n"
            "  --seed N          seed of the game's random source (default: fresh)\n"
@@ -72,8 +72,11 @@ const char* usageText() {
            "                    flips them for the session)\n"
            "  --music on|off    start with the music on or off\n"
            "  --record FILE     write the session's input as a replayable script\n"
-           "  --renderer R      gl draws the frames on the GPU (OpenGL ES 3), software (the\n"
-           "                    default) with the software renderer\n"
+           "  --renderer R      gl draws the frames on the GPU, software with the software\n"
+           "                    renderer (default: gl where the window gets an OpenGL context\n"
+           "                    on a GPU, else software; headless: software)\n"
+           "  --gl es|core      the player's OpenGL context: es (OpenGL ES 3.0) or core (desktop\n"
+           "                    OpenGL 3.3 core); default: es, else core\n"
            "  --version         print the game's version\n"
            "The player's config, $XDG_CONFIG_HOME/farmyard/player.conf (~/.config/farmyard/player.conf),\n"
            "takes the lines locked = true, fullscreen = true, sound = off, music = off.\n";
@@ -152,6 +155,12 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::stri
             if (!takeValue(o.renderer)) return std::nullopt;
             if (o.renderer != "gl" && o.renderer != "software") {
                 error = "--renderer wants gl or software, not '" + o.renderer + "'";
+                return std::nullopt;
+            }
+        } else if (arg == "--gl") {
+            if (!takeValue(o.gl)) return std::nullopt;
+            if (o.gl != "es" && o.gl != "core") {
+                error = "--gl wants es or core, not '" + o.gl + "'";
                 return std::nullopt;
             }
         } else if (arg == "--record") {

@@ -24,8 +24,12 @@ struct Options {
     std::optional<bool> sound, music;
     std::string record;
     // "gl": the GPU renderer draws the frames; "software": the software renderer.
-    // Empty (not given): the player draws with GL when it can, headless with software.
+    // Empty (not given): the player draws with GL where its context is on a GPU (not a
+    // rasteriser on the CPU), headless with software.
     std::string renderer;
+    // The player's GL context: "es" (OpenGL ES 3.0) or "core" (desktop OpenGL 3.3 core
+    // profile) alone. Empty: ES, and core where ES cannot be had.
+    std::string gl;
     bool help = false;
     bool version = false;
 };

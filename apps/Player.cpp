@@ -55,7 +55,7 @@ struct SdlVideo {
     ~SdlVideo() { close(); }
     void close() {
         if (context) {
-            yard::Director::shared().renderer().onFrameRecorded = nullptr;
+            if (yard::Director* d = yard::Director::instanceOrNull()) d->renderer().onFrameRecorded = nullptr;
             gl.reset();
             SDL_GL_DeleteContext(context);
             context = nullptr;
@@ -98,9 +98,13 @@ public:
         : video_(video), session_(session), recorder_(recorder), shape_(shape) {
         placeViewport();
         if (video_.gl) {
-            // Every recorded frame goes straight into the window, inside the viewport.
-            yard::Director::shared().renderer().onFrameRecorded = [this](const yard::Surface& f, yard::Color4B bg,
-                                                                         const yard::RecordedFrame& d) {
+            // Every recorded frame goes straight into the window, inside the viewport;
+            // only a tracked frame is recorded, and nothing reads the frame's pixels.
+            yard::Director& director = yard::Director::shared();
+            director.setDamageTracking(true);
+            director.renderer().setFrameReplay(false);
+            director.renderer().onFrameRecorded = [this](const yard::Surface& f, yard::Color4B bg,
+                                                         const yard::RecordedFrame& d) {
                 if (!drawThisStep_) return;  // a catch-up step: only the last one is shown
                 int w = 1, h = 1;
                 video_.drawableSize(w, h);
@@ -111,7 +115,10 @@ public:
         }
     }
     ~Player() {
-        if (video_.gl) yard::Director::shared().renderer().onFrameRecorded = nullptr;
+        if (!video_.gl) return;
+        yard::Renderer& r = yard::Director::shared().renderer();
+        r.onFrameRecorded = nullptr;
+        r.setFrameReplay(true);
     }
 
     void run();
@@ -599,34 +606,54 @@ int runPlayer(const Options& options) {
         video.window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                         int(options.window.width), int(options.window.height), f);
     };
-    // GL when asked for: an OpenGL ES 3.0 context on the window, the GPU renderer
-    // drawing into it. Where none can be had, one line says so and the window is
-    // opened again for the software renderer. Software stays the default while it
-    // still replays every frame beside the GPU (the oracle): on a machine without a
-    // GPU, Mesa's llvmpipe adds a whole frame's work to that (about four times the
-    // CPU at the main menu, measured under Xvfb).
-    if (options.renderer == "gl") {
-        std::string why;
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        openWindow(flags | SDL_WINDOW_OPENGL);
-        if (!video.window) why = std::string("no GL window: ") + SDL_GetError();
-        if (video.window) video.context = SDL_GL_CreateContext(video.window);
-        if (video.window && !video.context) why = std::string("no OpenGL ES 3.0 context: ") + SDL_GetError();
-        if (video.context) {
-            SDL_GL_SetSwapInterval(1);  // paced by the display where it can be
-            video.gl = yard::GlWindow::create(why);
+    // GL unless software is asked for: an OpenGL ES 3.0 context on the window (a
+    // desktop OpenGL 3.3 core one where ES cannot be had), the GPU renderer drawing
+    // into it and the software renderer only recording the frames. Where no context
+    // can be had, one line says so and the window is opened again for the software
+    // renderer.
+    if (options.renderer != "software") {
+        std::string why, reasons;
+        struct Profile {
+            const char* name;
+            int mask, major, minor;
+        };
+        const Profile profiles[2] = {{"es", SDL_GL_CONTEXT_PROFILE_ES, 3, 0},
+                                     {"core", SDL_GL_CONTEXT_PROFILE_CORE, 3, 3}};
+        for (const Profile& p : profiles) {
+            if (!options.gl.empty() && options.gl != p.name) continue;
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, p.mask);
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, p.major);
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, p.minor);
+            SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+            openWindow(flags | SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);  // shown once it is kept
+            const std::string what = std::string(p.mask == SDL_GL_CONTEXT_PROFILE_ES ? "OpenGL ES " : "OpenGL ") +
+                                     std::to_string(p.major) + "." + std::to_string(p.minor) +
+                                     (p.mask == SDL_GL_CONTEXT_PROFILE_ES ? "" : " core");
+            if (!video.window) why = "no GL window for " + what + ": " + SDL_GetError();
+            if (video.window) video.context = SDL_GL_CreateContext(video.window);
+            if (video.window && !video.context) why = "no " + what + " context: " + SDL_GetError();
+            if (video.context) {
+                SDL_GL_SetSwapInterval(1);  // paced by the display where it can be
+                video.gl = yard::GlWindow::create(why);
+            }
+            if (video.gl) break;
+            reasons += (reasons.empty() ? "" : "; ") + why;
+            video.close();
+        }
+        // Unless GL was asked for, a rasteriser on the CPU is left for the software
+        // renderer: there it costs several times less for the same picture.
+        if (video.gl && options.renderer.empty() && video.gl->drawsOnTheCpu()) {
+            reasons = "OpenGL here rasterises on the CPU (" + video.gl->description() +
+                      "), where the software renderer costs less; --renderer gl uses it anyway";
+            video.close();
         }
         if (video.gl) {
-            yard::Director::shared().setDamageTracking(true);  // only a tracked frame is recorded
-            yard::logInfo("player: drawing with OpenGL ES (%s)", video.gl->description().c_str());
+            SDL_ShowWindow(video.window);
+            yard::logInfo("player: drawing with OpenGL (%s)", video.gl->description().c_str());
         } else {
-            const std::string line = "player: drawing with the software renderer (" + why + ")";
+            const std::string line = "player: drawing with the software renderer (" + reasons + ")";
             if (options.renderer == "gl") yard::logWarning("%s", line.c_str());
             else yard::logInfo("%s", line.c_str());
-            video.close();
             // SDL's own renderers ask for the context they want (defaults: desktop GL 2.1).
             SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, 0);
             SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);

@@ -81,6 +81,12 @@ if(XVFB AND Python3_FOUND)
                            SKIP_RETURN_CODE 77)
     endforeach()
   endforeach()
+  # A desktop OpenGL 3.3 core context (where a GPU's driver offers no OpenGL ES).
+  add_test(NAME game_player_window_gl-core
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/game/player_test.py window
+            $<TARGET_FILE:farm> ${GAME_TEST_OUT}/player_window_gl-core gl-core)
+  set_tests_properties(game_player_window_gl-core PROPERTIES TIMEOUT 120 ENVIRONMENT "${player_env}"
+                       SKIP_RETURN_CODE 77)
 else()
   message(STATUS "tests: Xvfb or python3 missing; the desktop player tests are skipped")
 endif()

@@ -413,6 +413,18 @@ std::vector<PixelRect> Renderer::endFrame(bool full) {
         return damage;
     }
     if (onFrameRecorded) onFrameRecorded(*f, k.background, k.draws);
+    if (!frameReplay_) {
+        // Shown by someone else: nothing here knows the frame's pixels any more, and
+        // the backdrop's memory goes until replay comes back.
+        k.draws.clear();
+        k.now.clear();
+        k.last.clear();
+        k.haveLast = false;
+        k.backdrop.reset();
+        k.backdropList.clear();
+        k.haveBackdrop = false;
+        return damage;
+    }
     const bool changedFrame = full || !k.haveLast || k.lastId != f->id() || k.lastVersion != f->version() ||
                               !(k.lastBackground == k.background);
     bool whole = changedFrame;

@@ -63,6 +63,15 @@ public:
     // Handed every recorded frame at endFrame, before the software replay, so that
     // another renderer (engine/render/gl) can replay the same draws. Empty: none.
     std::function<void(const Surface& frame, Color4B background, const RecordedFrame& draws)> onFrameRecorded;
+    // Whether endFrame replays the recorded frame into the frame surface (on at
+    // first). Where another renderer shows the frame (onFrameRecorded), off saves the
+    // software replay: the draws are still recorded and handed on, endFrame returns
+    // no damage, the frame surface keeps its old pixels (readers take the picture
+    // from the one who draws it) and the damage state is forgotten, so the first
+    // frame replayed again is drawn in full. Draws into other targets (render
+    // textures) and untracked frames are drawn as ever.
+    void setFrameReplay(bool on) { frameReplay_ = on; }
+    bool frameReplay() const { return frameReplay_; }
 
     // Counters for benchmarks and tests.
     size_t drawCalls() const { return drawCalls_; }
@@ -90,6 +99,7 @@ private:
     std::vector<Surface*> targets_;
     size_t drawCalls_ = 0;
     std::unique_ptr<Tracking> tracking_;
+    bool frameReplay_ = true;
 };
 
 }  // namespace yard

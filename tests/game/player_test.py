@@ -4,9 +4,11 @@ audio driver writing what the player mixes.
 
     player_test.py MODE FARM_BINARY OUT_DIR [RENDERER]
 
-RENDERER (gl or software) is passed to every player started as --renderer; without
-it the player chooses (GL where a context can be had). With it, the player's log
-must say it draws with that renderer.
+RENDERER (gl, gl-core or software) is passed to every player started as --renderer
+(gl-core: --renderer gl --gl core, a desktop OpenGL 3.3 core context); without it the
+player chooses (GL where its context is on a GPU: under Xvfb, Mesa's llvmpipe draws
+on the CPU, so software). With it, the player's log must say it draws with that
+renderer.
 
 window     a frame is on screen, a click arrives as a touch and Escape as Back (both
            in the recorded script, which the headless runner then replays), and the
@@ -362,7 +364,9 @@ RENDERER = None   # the player's --renderer, when the test is run for one
 
 
 def start_farm(farm, out, env_extra, args):
-    if RENDERER:
+    if RENDERER == "gl-core":
+        args = args + ["--renderer", "gl", "--gl", "core"]
+    elif RENDERER:
         args = args + ["--renderer", RENDERER]
     env = dict(os.environ)
     env.update(env_extra)
@@ -454,8 +458,7 @@ def mode_window(farm, out):
         x = X(xvfb.display)
         proc, err = start_farm(farm, out, {"DISPLAY": xvfb.display, "SDL_AUDIODRIVER": "dummy"},
                                ["--size", "800x600", "--seed", "9", "--writable", writable, "--record", record])
-        window = wait_for(lambda: next((w for w, name in x.windows() if name == WINDOW_NAME), None), 30,
-                          "the window titled Farmyard")
+        window = farm_window(x, out, "the window titled Farmyard")
         geo = wait_for(lambda: x.geometry(window), 10, "the window's geometry")
         left, top, width, height = geo
         if (width, height) != (800, 600):
@@ -694,8 +697,7 @@ def mode_viewport(farm, out):
             proc, err = start_farm(farm, out, {"DISPLAY": xvfb.display, "SDL_AUDIODRIVER": "dummy"},
                                    ["--size", tag, "--seed", "4", "--writable", writable, "--record", record])
             try:
-                window = wait_for(lambda: next((w for w, name in x.windows() if name == WINDOW_NAME), None), 30,
-                                  "the window at " + tag)
+                window = farm_window(x, out, "the window at " + tag)
                 geo = wait_for(lambda: x.geometry(window), 10, "the window's geometry")
                 left, top, width, height = geo
                 if (width, height) != (ww, wh):
@@ -793,8 +795,7 @@ def mode_locked(farm, out):
         env = {"DISPLAY": xvfb.display, "SDL_AUDIODRIVER": "dummy", "XDG_CONFIG_HOME": config}
         # The main menu, locked by the config file.
         proc, err = start_farm(farm, out, env, ["--seed", "5", "--writable", writable])
-        window = wait_for(lambda: next((w for w, name in x.windows() if name == WINDOW_NAME), None), 30,
-                          "the locked player's window")
+        window = farm_window(x, out, "the locked player's window")
         wait_for(lambda: "first frame presented" in read(os.path.join(out, "farm.err")), 30, "the first frame")
         time.sleep(0.5)
         x.key(window, b"Escape")
@@ -829,8 +830,7 @@ def mode_locked(farm, out):
         proc, err = start_farm(farm, out, {"DISPLAY": xvfb.display, "SDL_AUDIODRIVER": "dummy"},
                                ["--locked", "--scene", "Cow_Milk", "--seed", "5", "--writable", writable,
                                 "--record", record])
-        window = wait_for(lambda: next((w for w, name in x.windows() if name == WINDOW_NAME), None), 30,
-                          "the locked player's window in an activity")
+        window = farm_window(x, out, "the locked player's window in an activity")
         wait_for(lambda: "first frame presented" in read(os.path.join(out, "farm.err")), 30, "the first frame")
         time.sleep(0.5)
         x.key(window, b"Escape")
@@ -1066,10 +1066,13 @@ def mode_unpacked(farm, out):
 
 def check_renderer(out):
     """The player said which renderer drew, and it is the one asked for."""
-    gl = "player: drawing with OpenGL ES" in read(os.path.join(out, "farm.err"))
-    if RENDERER == "gl" and not gl:
-        fail("--renderer gl: the player did not draw with GL:\n" + read(os.path.join(out, "farm.err")))
-    if RENDERER == "software" and gl:
+    log = read(os.path.join(out, "farm.err"))
+    drew = [line for line in log.splitlines() if "player: drawing with OpenGL" in line]
+    if RENDERER in ("gl", "gl-core") and not drew:
+        fail("--renderer gl: the player did not draw with GL:\n" + log)
+    if RENDERER == "gl-core" and "Core Profile" not in drew[0]:
+        fail("--gl core: the player's context is not a desktop core one: " + drew[0])
+    if RENDERER == "software" and drew:
         fail("--renderer software: the player drew with GL")
 
 

@@ -27,6 +27,8 @@ TEST(PlayerOptions, Flags) {
         {{"--version"}, std::nullopt, std::nullopt, false, true, nullptr},
         {{"--sound", "loud"}, std::nullopt, std::nullopt, false, false, "--sound wants on or off"},
         {{"--music"}, std::nullopt, std::nullopt, false, false, "--music needs a value"},
+        {{"--gl", "core", "--renderer", "gl"}, std::nullopt, std::nullopt, false, false, nullptr},
+        {{"--gl", "vulkan"}, std::nullopt, std::nullopt, false, false, "--gl wants es or core"},
     };
     for (const Case& c : cases) {
         std::string label;

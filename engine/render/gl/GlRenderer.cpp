@@ -14,6 +14,7 @@
 #include "render/PixmanDraw.h"
 #include "render/Surface.h"
 #include "render/Texture.h"
+#include "render/gl/GlslPrelude.h"
 
 namespace yard {
 
@@ -34,7 +35,7 @@ enum Mode : uint8_t {
     kBilinearZero = 3  // bilinear, transparent outside the region, within the pixel box
 };
 
-const char* kVertexShader = R"(#version 300 es
+const char* kVertexShader = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in ivec4 aRegion;
@@ -57,9 +58,7 @@ void main() {
 }
 )";
 
-const char* kFragmentShader = R"(#version 300 es
-precision highp float;
-precision highp int;
+const char* kFragmentShader = R"(
 uniform highp sampler2D uTex[8];
 uniform vec2 uSize;
 uniform vec2 uOrigin;  // the frame's corner in the framebuffer (gl_FragCoord counts from there)
@@ -128,7 +127,8 @@ void main() {
 
 unsigned compile(GLenum kind, const char* source, std::string& error) {
     GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &source, nullptr);
+    const char* parts[2] = {glslPrelude(kind), source};  // the version line first
+    glShaderSource(s, 2, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);

@@ -4,11 +4,12 @@
 
 #include "render/Surface.h"
 #include "render/gl/GlRenderer.h"
+#include "render/gl/GlslPrelude.h"
 
 namespace yard {
 namespace {
 
-const char* const kVertexShader = R"(#version 300 es
+const char* const kVertexShader = R"(
 uniform vec2 size;
 layout(location = 0) in vec2 position;
 layout(location = 1) in vec4 colour;
@@ -22,8 +23,7 @@ void main() {
 }
 )";
 
-const char* const kFragmentShader = R"(#version 300 es
-precision mediump float;
+const char* const kFragmentShader = R"(
 uniform sampler2D picture;
 in vec4 vColour;
 in vec2 vUv;
@@ -33,7 +33,8 @@ void main() { colour = texture(picture, vUv) * vColour; }
 
 unsigned compile(GLenum kind, const char* source, std::string& why) {
     const GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &source, nullptr);
+    const char* parts[2] = {glslPrelude(kind), source};
+    glShaderSource(s, 2, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -107,6 +108,9 @@ std::unique_ptr<GlWindow> GlWindow::create(std::string& why) {
     const GLubyte* renderer = glGetString(GL_RENDERER);
     gl->description_ = std::string(version ? reinterpret_cast<const char*>(version) : "?") + " / " +
                        (renderer ? reinterpret_cast<const char*>(renderer) : "?");
+    const std::string name = renderer ? reinterpret_cast<const char*>(renderer) : "";
+    for (const char* cpu : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer", "SwiftShader"})
+        if (name.find(cpu) != std::string::npos) gl->cpu_ = true;
     return gl;
 }
 

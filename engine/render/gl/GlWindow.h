@@ -1,8 +1,8 @@
 // The GPU renderer in a window (the desktop player): each frame drawn straight into
 // the window's framebuffer inside its viewport, the border cleared around it, and
 // the host's own notes (a card, flat triangles) drawn over it with a small shader of
-// their own. Needs the window's GLES 3 context current; a build without GL makes
-// none (GlUnavailable.cpp).
+// their own. Needs the window's OpenGL ES 3 (or desktop OpenGL 3.3 core) context
+// current; a build without GL makes none (GlUnavailable.cpp).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -50,6 +50,10 @@ public:
     void drawTriangles(const std::vector<Vertex>& v, int drawableW, int drawableH);
     // "OpenGL ES 3.2 Mesa ... / llvmpipe ..."
     const std::string& description() const { return description_; }
+    // Whether the context rasterises on the CPU (Mesa's llvmpipe or softpipe, a
+    // software rasteriser): there the software renderer, which redraws only what
+    // changed, costs less than the GPU renderer, which draws every frame whole.
+    bool drawsOnTheCpu() const { return cpu_; }
 
 private:
     GlWindow() = default;
@@ -59,6 +63,7 @@ private:
     unsigned program_ = 0, vao_ = 0, vbo_ = 0, white_ = 0, card_ = 0;
     int sizeUniform_ = -1;
     std::string description_;
+    bool cpu_ = false;
 };
 
 }  // namespace yard
