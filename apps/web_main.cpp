@@ -195,6 +195,9 @@ bool startWebGl() {
     yard::Director& d = yard::Director::shared();
     // The GPU renderer replays the recorded frame, which only a tracked frame has.
     d.setDamageTracking(true);
+    // Nothing in the page reads the software frame while WebGL draws it (only the
+    // putImageData fallback does): it is recorded, not drawn twice.
+    d.renderer().setFrameReplay(false);
     d.renderer().onFrameRecorded = [](const yard::Surface& frame, yard::Color4B background,
                                       const yard::RecordedFrame& draws) {
         if (!player->drawFrame || !player->renderer) return;
