@@ -4,10 +4,14 @@
 // vertices and batches per frame as counters; and, apart, the frame through to
 // the last pixel (glFinish: the GPU's own time, llvmpipe's threads here).
 //
+// Apart again, Sheep's wool layer stroked frame after frame, its pixels uploaded
+// against drawn into its framebuffer (GlTargets).
+//
 // Needs a headless OpenGL ES 3 context (Mesa's surfaceless EGL); without one every
 // benchmark is skipped with the reason.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -135,6 +139,66 @@ void finishedFrame(benchmark::State& state, const std::string& scene) {
     setCounters(state, f);
 }
 
+// Sheep with the trimmer going back and forth over the wool, one move and one frame
+// an iteration, every frame stamping into the wool layer and drawn on the GPU: the
+// pictures uploaded a frame when the GPU takes the wool's pixels whenever they
+// change (`uploaded`, as with the frame hook alone) and when it replays the stamps
+// into the layer's framebuffer (`framebuffer`, HeadlessGl::attach). The time is the
+// whole step: the game, the software frame, the GPU's to the last pixel.
+void strokedSheep(benchmark::State& state, bool framebuffers) {
+    if (!gl()) {
+        state.SkipWithError(("no OpenGL ES 3 context: " + glMissing()).c_str());
+        return;
+    }
+    Options o;
+    o.scene = "Sheep";
+    o.seed = 7;
+    o.writable = "/tmp/farm-bench-gl";
+    auto audio = std::make_unique<yard::RecordingAudio>();
+    audio->setClock(gameTime);
+    auto host = std::make_unique<yard::RecordingHost>();
+    host->setClock(gameTime);
+    auto session = std::make_unique<Session>(o, std::move(audio), std::move(host));
+    yard::Director& d = yard::Director::shared();
+    d.setDamageTracking(true);
+    if (framebuffers) {
+        gl()->attach(d.renderer());
+    } else {
+        d.renderer().onFrameRecorded = [](const yard::Surface& frame, yard::Color4B bg,
+                                          const yard::RecordedFrame& draws) { gl()->draw(frame, bg, draws); };
+    }
+    session->launch();
+    auto play = [&](const std::string& lines) {
+        std::string error;
+        auto script = parseScript(lines, "bench_gl", error);
+        if (script) runScript(*script, session->app(), "");
+    };
+    d.setFrameDrawing(false);
+    play("wait 3.2\n");  // the trimmer lies ready
+    d.setFrameDrawing(true);
+    play("down 900 357.05\nframes 1\n");
+    size_t frames = 0, uploads = 0, targetUploads = 0, passes = 0;
+    for (auto _ : state) {
+        // Along the wool and back, 40 frames each way.
+        const int k = int(frames % 80), along = k < 40 ? k : 80 - k;
+        const float x = 560 - 9.0f * float(along), y = 277 + 2.0f * float(along % 7);
+        play("move " + std::to_string(x) + " " + std::to_string(y) + "\nframes 1\n");
+        gl()->finish();
+        const auto& f = gl()->renderer().lastFrame();
+        ++frames;
+        uploads += f.uploads, targetUploads += f.targetUploads, passes += f.targetPasses;
+    }
+    if (framebuffers) gl()->detach();
+    else d.renderer().onFrameRecorded = nullptr;
+    const double n = double(std::max<size_t>(frames, 1));
+    state.counters["uploads_per_frame"] = double(uploads) / n;
+    state.counters["target_uploads_per_frame"] = double(targetUploads) / n;
+    state.counters["passes_per_frame"] = double(passes) / n;
+    session.reset();
+    yard::TextureCache::shared().clear();
+    yard::SkeletonCache::shared().clear();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -150,6 +214,12 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
     }
+    for (const bool framebuffers : {false, true})
+        benchmark::RegisterBenchmark(framebuffers ? "GlTargets/Sheep/framebuffer" : "GlTargets/Sheep/uploaded",
+                                     strokedSheep, framebuffers)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(120)
+            ->UseRealTime();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

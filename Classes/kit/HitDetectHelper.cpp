@@ -84,8 +84,10 @@ void HitDetectHelperNode::readPixel(yard::Renderer& r) {
 // The renderer draws at once, so reading in draw sees everything drawn before it.
 void HitDetectHelperNode::draw(yard::Renderer& r, const yard::Affine&, uint8_t) { readPixel(r); }
 
-bool hitTest(yard::Sprite* sprite, yard::Vec2 point) {
-    if (!sprite) return false;
+namespace {
+
+// Draws the test into the shared target; the software renderer's answer.
+bool drawTest(yard::Sprite* sprite, yard::Vec2 point) {
     yard::RenderTexture& target = sharedTarget();
     HitDetectHelperNode& reader = helperNode();
 
@@ -127,6 +129,20 @@ bool hitTest(yard::Sprite* sprite, yard::Vec2 point) {
     for (unsigned i = 0; i < 4; ++i)
         if (reader.getPixelValue(i) != 0) return true;
     return false;
+}
+
+}  // namespace
+
+bool hitTest(yard::Sprite* sprite, yard::Vec2 point) { return sprite && drawTest(sprite, point); }
+
+std::optional<bool> gpuHitTest(yard::Sprite* sprite, yard::Vec2 point) {
+    yard::Renderer& r = yard::Director::shared().renderer();
+    if (!r.readTargetPixel) return std::nullopt;
+    if (!sprite) return false;
+    drawTest(sprite, point);
+    const std::optional<yard::Color4B> c = r.readTargetPixel(sharedTarget().surface(), 0, 0);
+    if (!c) return std::nullopt;
+    return c->r != 0 || c->g != 0 || c->b != 0 || c->a != 0;
 }
 
 }  // namespace HitDetectHelper

@@ -3,6 +3,7 @@
 // point lands on that pixel, and the pixel is read back at once.
 #pragma once
 #include <cstdint>
+#include <optional>
 
 #include "base/Math.h"
 #include "scene/Node.h"
@@ -18,6 +19,11 @@ namespace HitDetectHelper {
 // position, anchor, rotation and skew are as before when the call returns. A pixel
 // with all four channels 0 is a miss.
 bool hitTest(yard::Sprite* sprite, yard::Vec2 point);
+// The same test, answered by the GPU renderer's copy of the one-pixel target
+// (Renderer::readTargetPixel): nullopt when no GPU renderer keeps it. The game
+// takes hitTest's answer, the software renderer's, so that a script and a seed play
+// the same whatever draws the frame; this one is there to compare them.
+std::optional<bool> gpuHitTest(yard::Sprite* sprite, yard::Vec2 point);
 
 // Drawn after the sprite: instead of drawing, it reads the target's pixel.
 class HitDetectHelperNode : public yard::Node {

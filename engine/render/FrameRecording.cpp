@@ -130,6 +130,7 @@ void Renderer::drawTexture(const Texture& tex, Rect srcPx, Rect localRect, const
     if (!t || !t->pixman() || !tex.pixman() || srcPx.empty() || localRect.empty()) return;
     ++drawCalls_;
     if (!recording()) {
+        if (onTargetPass) passTexture(tex, srcPx, localRect, toTarget, color, blend, flipX, flipY);
         t->touch();
         drawTextureNow(tex, srcPx, localRect, toTarget, color, blend, flipX, flipY);
         return;
@@ -167,6 +168,7 @@ void Renderer::drawPixman(pixman_image_t* src, int w, int h, Rect srcPx, Rect lo
     if (!t || !t->pixman() || !src || w <= 0 || h <= 0 || srcPx.empty() || localRect.empty()) return;
     ++drawCalls_;
     if (!recording()) {
+        if (onTargetPass) passPixman(w, h, srcPx, localRect, toTarget, color, blend, flipX, flipY);
         t->touch();
         drawPixmanNow(src, w, h, srcPx, localRect, toTarget, color, blend, flipX, flipY);
         return;
@@ -190,7 +192,9 @@ void Renderer::drawSurface(const Surface& src, Rect srcPx, Rect localRect, const
                            BlendFunc blend) {
     Surface* t = target();
     if (!recording() || &src == t) {
+        passSource_ = &src;  // (a pass into a target names it)
         drawPixman(src.pixman(), src.width(), src.height(), srcPx, localRect, toTarget, color, blend);
+        passSource_ = nullptr;
         return;
     }
     if (!t->pixman() || !src.pixman() || src.width() <= 0 || src.height() <= 0 || srcPx.empty() || localRect.empty())
@@ -224,6 +228,7 @@ void Renderer::drawTriangles(const Texture* tex, const Vertex* v, size_t count, 
     if (tex && !tex->pixman()) return;
     ++drawCalls_;
     if (!recording()) {
+        if (onTargetPass) passTriangles(tex, v, count, blend);
         t->touch();
         drawTrianglesNow(tex, v, count, blend);
         return;
@@ -263,6 +268,7 @@ void Renderer::fillRect(Rect localRect, const Affine& toTarget, Color4B color, B
     if (!t || !t->pixman() || localRect.empty()) return;
     ++drawCalls_;
     if (!recording()) {
+        if (onTargetPass) passFill(localRect, toTarget, color, blend);
         t->touch();
         fillRectNow(localRect, toTarget, color, blend);
         return;

@@ -26,7 +26,115 @@ using raster::UvRect;
 void Renderer::pushTarget(Surface* s) { targets_.push_back(s); }
 
 void Renderer::popTarget() {
-    if (!targets_.empty()) targets_.pop_back();
+    if (targets_.empty()) return;
+    // Passes of targets that left the stack some other way are forgotten (their
+    // copies will see the version has moved on).
+    while (!passes_.empty() && passes_.back().depth > targets_.size()) passes_.pop_back();
+    if (!passes_.empty() && passes_.back().depth == targets_.size()) {
+        TargetPass pass = std::move(passes_.back().pass);
+        passes_.pop_back();
+        if (pass.target == targets_.back() && onTargetPass) {
+            pass.toVersion = pass.target->version();
+            onTargetPass(pass);
+        }
+    }
+    targets_.pop_back();
+}
+
+// ---- Passes into render targets, for another renderer
+
+TargetPass* Renderer::openPass() {
+    Surface* t = target();
+    if (!onTargetPass || !t || recording()) return nullptr;
+    while (!passes_.empty() && passes_.back().depth > targets_.size()) passes_.pop_back();
+    if (!passes_.empty() && passes_.back().depth == targets_.size()) {
+        if (passes_.back().pass.target == t) return &passes_.back().pass;
+        passes_.pop_back();
+    }
+    passes_.push_back({targets_.size(), {}});
+    TargetPass& p = passes_.back().pass;
+    p.target = t;
+    p.fromVersion = t->version();
+    return &p;
+}
+
+void Renderer::clearTarget(Surface& s, Color4B c) {
+    if (!onTargetPass) {
+        s.clear(c);
+        return;
+    }
+    if (target() == &s) {
+        // Whatever the pass drew before is gone.
+        TargetPass* p = openPass();
+        s.clear(c);
+        if (!p) return;
+        p->draws.clear();
+        p->cleared = true;
+        p->clearColour = c;
+        p->replayable = true;
+        return;
+    }
+    TargetPass p;
+    p.target = &s;
+    p.fromVersion = s.version();
+    s.clear(c);
+    p.toVersion = s.version();
+    p.cleared = true;
+    p.clearColour = c;
+    onTargetPass(p);
+}
+
+void Renderer::passDraw(const DrawCommand& c, const Vertex* v) {
+    TargetPass* p = openPass();
+    if (!p || !p->replayable) return;
+    p->draws.commands.push_back(c);
+    if (v) {
+        DrawCommand& d = p->draws.commands.back();
+        d.firstVertex = p->draws.vertices.size();
+        p->draws.vertices.insert(p->draws.vertices.end(), v, v + c.vertexCount);
+    }
+}
+
+void Renderer::passTexture(const Texture& tex, Rect srcPx, Rect localRect, const Affine& toTarget, Color4B color,
+                           BlendFunc blend, bool flipX, bool flipY) {
+    DrawCommand c;
+    c.kind = DrawCommand::Texture;
+    c.tex = &tex;
+    c.srcPx = srcPx, c.localRect = localRect, c.toTarget = toTarget, c.color = color, c.blend = blend;
+    c.flipX = flipX, c.flipY = flipY;
+    passDraw(c, nullptr);
+}
+
+void Renderer::passPixman(int w, int h, Rect srcPx, Rect localRect, const Affine& toTarget, Color4B color,
+                          BlendFunc blend, bool flipX, bool flipY) {
+    const Surface* src = passSource_;
+    passSource_ = nullptr;
+    if (!src || src == target() || flipX || flipY) {
+        // Pixels the other renderer cannot be sure to have.
+        if (TargetPass* p = openPass()) p->replayable = false;
+        return;
+    }
+    DrawCommand c;
+    c.kind = DrawCommand::Surface;
+    c.surface = src, c.surfaceVersion = src->version();
+    c.pix = src->pixman(), c.w = w, c.h = h;
+    c.srcPx = srcPx, c.localRect = localRect, c.toTarget = toTarget, c.color = color, c.blend = blend;
+    passDraw(c, nullptr);
+}
+
+void Renderer::passTriangles(const Texture* tex, const Vertex* v, size_t count, BlendFunc blend) {
+    DrawCommand c;
+    c.kind = DrawCommand::Triangles;
+    c.tex = tex, c.blend = blend;
+    c.vertexCount = count - count % 3;
+    passDraw(c, v);
+}
+
+void Renderer::passFill(Rect localRect, const Affine& toTarget, Color4B color, BlendFunc blend) {
+    DrawCommand c;
+    c.kind = DrawCommand::Fill;
+    c.localRect = localRect, c.toTarget = toTarget, c.color = color, c.blend = blend;
+    passDraw(c, nullptr);
 }
 
 Surface* Renderer::target() const { return targets_.empty() ? nullptr : targets_.back(); }

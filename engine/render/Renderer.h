@@ -4,6 +4,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,23 @@ class Texture;
 namespace raster {
 struct Clip;
 }
+
+// The draws made into a render target from its first draw (or clear) after it is
+// pushed until it is popped, for another renderer that keeps a copy of the target
+// (engine/render/gl). With `cleared` the pass began by clearing the target to
+// `clearColour` (straight alpha), and what it held before does not matter; without,
+// its draws go over the target as it was at `fromVersion`. Afterwards the target is
+// at `toVersion`. Not `replayable` when a draw cannot be made again elsewhere (a
+// pixman picture the caller owns, the target drawn into itself): the copy then
+// takes the target's pixels. The pictures the draws name live until the pass ends.
+struct TargetPass {
+    const Surface* target = nullptr;
+    uint64_t fromVersion = 0, toVersion = 0;
+    bool cleared = false;
+    Color4B clearColour;
+    bool replayable = true;
+    RecordedFrame draws;
+};
 
 class Renderer {
 public:
@@ -73,6 +91,17 @@ public:
     void setFrameReplay(bool on) { frameReplay_ = on; }
     bool frameReplay() const { return frameReplay_; }
 
+    // Render targets on another renderer. While `onTargetPass` is set, the draws into
+    // every target other than a recorded frame are written down as well as drawn, and
+    // handed over as a pass when the target is popped; a clear through clearTarget
+    // outside a pass is a pass of its own. Unset, nothing is written down.
+    std::function<void(const TargetPass& pass)> onTargetPass;
+    // That renderer's pixel of its copy of `s` (premultiplied), while the copy shows
+    // the surface's current version; nullopt otherwise. Empty: none.
+    std::function<std::optional<Color4B>(const Surface& s, int x, int yFromBottom)> readTargetPixel;
+    // Clears `s` (Surface::clear) so that a copy kept elsewhere is cleared too.
+    void clearTarget(Surface& s, Color4B c);
+
     // Counters for benchmarks and tests.
     size_t drawCalls() const { return drawCalls_; }
     void resetCounters() { drawCalls_ = 0; }
@@ -95,8 +124,26 @@ private:
     size_t backdropLength(int W, int H) const;
     void replayInto(Surface& s, const std::vector<PixelRect>& rects, size_t from, size_t to);
     void updateBackdrop(Surface& frame, size_t length, bool whole);
+    // The pass being written down for the current target, opened on its first draw;
+    // null when nobody takes passes or the target is a recorded frame.
+    TargetPass* openPass();
+    void passDraw(const DrawCommand& c, const Vertex* v);
+    void passTexture(const Texture& tex, Rect srcPx, Rect localRect, const Affine& toTarget, Color4B color,
+                     BlendFunc blend, bool flipX, bool flipY);
+    // A pixman picture: replayable only when it is another render target's
+    // (drawSurface says which in `passSource_`).
+    void passPixman(int w, int h, Rect srcPx, Rect localRect, const Affine& toTarget, Color4B color, BlendFunc blend,
+                    bool flipX, bool flipY);
+    void passTriangles(const Texture* tex, const Vertex* v, size_t count, BlendFunc blend);
+    void passFill(Rect localRect, const Affine& toTarget, Color4B color, BlendFunc blend);
 
     std::vector<Surface*> targets_;
+    struct OpenPass {
+        size_t depth = 0;  // the target's place in the stack, counted from one
+        TargetPass pass;
+    };
+    std::vector<OpenPass> passes_;
+    const Surface* passSource_ = nullptr;
     size_t drawCalls_ = 0;
     std::unique_ptr<Tracking> tracking_;
     bool frameReplay_ = true;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "render/PixelFormat.h"
 
@@ -12,6 +14,22 @@ namespace yard {
 
 namespace {
 std::atomic<uint64_t> gSurfaceIds{0};
+
+std::vector<std::pair<void*, Surface::DropListener>>& dropListeners() {
+    // Never destroyed: surfaces may outlive static destruction.
+    static auto* listeners = new std::vector<std::pair<void*, Surface::DropListener>>;
+    return *listeners;
+}
+}  // namespace
+
+void Surface::addDropListener(void* owner, DropListener listener) {
+    removeDropListener(owner);
+    dropListeners().push_back({owner, listener});
+}
+
+void Surface::removeDropListener(void* owner) {
+    auto& l = dropListeners();
+    l.erase(std::remove_if(l.begin(), l.end(), [&](const auto& e) { return e.first == owner; }), l.end());
 }
 
 Surface::Surface(int widthPx, int heightPx, Rect view) : view_(view), id_(++gSurfaceIds) {
@@ -27,6 +45,7 @@ Surface::Surface(int widthPx, int heightPx, Rect view) : view_(view), id_(++gSur
 }
 
 Surface::~Surface() {
+    for (const auto& [owner, listener] : dropListeners()) listener(owner, id_);
     if (pix_) pixman_image_unref(pix_);
 }
 

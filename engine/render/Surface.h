@@ -38,6 +38,12 @@ public:
     // For the renderer (its pixel labelling is its own: draw through Renderer).
     pixman_image_t* pixman() const { return pix_; }
 
+    // Told the id of every surface as it is destroyed, so that a copy kept elsewhere
+    // (a GPU renderer's framebuffer) is let go with it. One listener per owner.
+    using DropListener = void (*)(void* owner, uint64_t id);
+    static void addDropListener(void* owner, DropListener listener);
+    static void removeDropListener(void* owner);
+
 private:
     Image image_;
     Rect view_;

@@ -29,7 +29,7 @@ bool RenderTexture::init(int widthPx, int heightPx, Size units) {
         return false;
     }
     surface_ = std::make_unique<Surface>(widthPx, heightPx, Rect(0, 0, units.width, units.height));
-    surface_->clear(Color4B(0, 0, 0, 0));
+    Director::shared().renderer().clearTarget(*surface_, Color4B(0, 0, 0, 0));
     setContentSize(units);
     setAnchorPoint({0.5f, 0.5f});
     return true;
@@ -45,7 +45,7 @@ void RenderTexture::begin() {
 
 void RenderTexture::beginWithClear(Color4B c) {
     begin();
-    surface_->clear(c);
+    Director::shared().renderer().clearTarget(*surface_, c);
 }
 
 void RenderTexture::visitNode(Node* node) {
@@ -59,7 +59,7 @@ void RenderTexture::end() {
     Director::shared().renderer().popTarget();
 }
 
-void RenderTexture::clear(Color4B c) { surface_->clear(c); }
+void RenderTexture::clear(Color4B c) { Director::shared().renderer().clearTarget(*surface_, c); }
 
 Color4B RenderTexture::readPixel(int x, int yFromBottom) const { return surface_->pixel(x, yFromBottom); }
 

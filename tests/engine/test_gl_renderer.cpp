@@ -12,6 +12,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -269,6 +270,99 @@ TEST_F(GlRendererTest, drawsRenderTargetsAndFollowsTheirChanges) {
     frameOf(frame);
     d = compare("render_target_changed", frame);
     EXPECT_EQ(d.within, d.pixels) << "up to " << d.largest << " levels; pictures in " << lastPictures_;
+}
+
+// A render target drawn on the GPU into a framebuffer of its own, pass by pass, as
+// the software renderer draws it: the wool layer's life (cleared, a picture drawn,
+// erasing stamps, drawn as a node, stamped again without a clear, cleared outside a
+// pass), then the ways a pass falls back to the target's pixels, and the framebuffer
+// let go with the Surface.
+TEST_F(GlRendererTest, drawsRenderTargetsIntoFramebuffersPassByPass) {
+    GlRenderer& gpu = gl_->renderer();
+    auto wool = std::make_unique<Surface>(40, 30, Rect(0, 0, 20, 15));  // two pixels a unit
+    renderer_.clearTarget(*wool, Color4B(0, 0, 0, 0));
+    auto stamp = std::make_shared<Texture>(patternPicture(8, 8), "stamp");
+    const Color4B white(255, 255, 255, 255);
+    auto sameOnBoth = [&](const char* what) {
+        const std::optional<Image> copy = gpu.readTarget(*wool);
+        ASSERT_TRUE(copy) << what << ": the GPU's copy is not up to date";
+        const FrameDiff d = test::compareFrames(*copy, wool->image(), 4);
+        EXPECT_EQ(d.within, d.pixels) << what << ": up to " << d.largest << " levels; pictures in "
+                                      << test::writeFramePictures(what, *copy, wool->image());
+    };
+    // A pass, and an empty frame after it, whose counters count the pass.
+    auto passes = [&](const std::function<void(Renderer&)>& draw) {
+        renderer_.pushTarget(wool.get());
+        draw(renderer_);
+        renderer_.popTarget();
+        Surface empty(8, 8, Rect(0, 0, 8, 8));
+        drawFrame(empty, [](Renderer&) {});
+    };
+    auto erase = [&](Renderer& r, float x, float y) {
+        r.drawTexture(*stamp, Rect(0, 0, 8, 8), Rect(x, y, 4, 4), Affine::identity(), white, BlendFunc::erase());
+    };
+
+    passes([&](Renderer& r) {
+        r.clearTarget(*wool, Color4B(90, 200, 40, 128));
+        r.drawTexture(*pattern_, Rect(0, 0, 24, 20), Rect(1.5f, 1, 17, 13), Affine::identity(), white,
+                      BlendFunc::normal());
+        erase(r, 3, 3);
+        erase(r, 9.25f, 6.5f);
+    });
+    sameOnBoth("cleared_drawn_erased");
+    EXPECT_EQ(gpu.lastFrame().targetUploads, 0u);
+
+    // Drawn as a node, the frame samples the framebuffer: nothing goes up.
+    Surface frame(64, 48, Rect(0, 0, 64, 48));
+    drawFrame(frame, [&](Renderer& r) {
+        r.drawSurface(*wool, Rect(0, 0, 40, 30), Rect(10, 8, 40, 30), Affine::identity(), white, BlendFunc::normal());
+    });
+    EXPECT_EQ(gpu.lastFrame().uploads, 0u);
+    FrameDiff d = compare("wool_as_a_node", frame);
+    EXPECT_EQ(d.within, d.pixels) << "up to " << d.largest << " levels; pictures in " << lastPictures_;
+
+    // Kept: the next stamps go over what is there.
+    passes([&](Renderer& r) {
+        erase(r, 12, 2);
+        r.fillRect(Rect(0, 10, 6, 3), Affine::identity(), Color4B(255, 0, 0, 200), BlendFunc::normal());
+    });
+    sameOnBoth("kept_and_stamped");
+    EXPECT_EQ(gpu.lastFrame().targetPasses, 1u);
+    EXPECT_EQ(gpu.lastFrame().uploads, 0u);
+    // Cleared outside a pass (RenderTexture::clear).
+    renderer_.clearTarget(*wool, Color4B(0, 0, 0, 0));
+    sameOnBoth("cleared_alone");
+
+    // The fall-backs: a pixman picture only the caller has, and pixels changed behind
+    // the renderer's back; the copy takes the target's pixels, once each.
+    Surface other(8, 8, Rect(0, 0, 8, 8));
+    other.clear(Color4B(0, 0, 255, 255));
+    passes([&](Renderer& r) {
+        erase(r, 1, 1);
+        r.drawPixman(other.pixman(), 8, 8, Rect(0, 0, 8, 8), Rect(4, 4, 4, 4), Affine::identity(), white,
+                     BlendFunc::normal());
+    });
+    sameOnBoth("a_pixman_picture");
+    EXPECT_EQ(gpu.lastFrame().targetUploads, 1u);
+    wool->clear(Color4B(255, 255, 0, 255));
+    passes([&](Renderer& r) { erase(r, 5, 5); });
+    sameOnBoth("changed_behind_its_back");
+    EXPECT_EQ(gpu.lastFrame().targetUploads, 1u);
+
+    // The one-pixel read-back matches the software pixel.
+    for (const auto& [x, y] : {std::pair{0, 0}, {11, 11}, {12, 12}, {39, 29}, {40, 3}}) {
+        const std::optional<Color4B> p = gpu.targetPixel(*wool, x, y);
+        ASSERT_TRUE(p);
+        const Color4B s = wool->pixel(x, y);
+        EXPECT_TRUE(p->r == s.r && p->g == s.g && p->b == s.b && p->a == s.a) << x << ", " << y;
+    }
+
+    // The Surface goes: its framebuffer goes at the next frame.
+    const size_t resident = gpu.residentTargets();
+    ASSERT_GE(resident, 1u);
+    wool.reset();
+    drawFrame(frame, [](Renderer&) {});
+    EXPECT_EQ(gpu.residentTargets(), resident - 1);
 }
 
 TEST_F(GlRendererTest, mapsUnitsToPixelsAsTheFrameSays) {

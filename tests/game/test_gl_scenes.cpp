@@ -71,6 +71,67 @@ TEST_P(GlScenes, theGpuFrameMatchesTheSoftwareFrame) {
 INSTANTIATE_TEST_SUITE_P(Scenes, GlScenes, ::testing::ValuesIn(SceneRegistry::shared().names()),
                          [](const auto& info) { return info.param; });
 
+// The scenes with render targets, the GPU renderer attached from the launch: the
+// targets (the sheep's wool, the hoof close-up's layer) are drawn into their
+// framebuffers pass by pass and the frames sample those, so no frame uploads a
+// target's pixels (what still goes up is a picture drawn for the first time), while
+// the finger stamps into a target every frame; the last frame agrees with the
+// software one.
+class GlTargetScenes : public GlScenes {};
+
+struct TargetVisit {
+    const char* scene;
+    const char* settle;  // until the tool lies ready
+    yard::Vec2 from, to;
+};
+
+TEST_P(GlTargetScenes, targetsAreDrawnIntoTheirFramebuffers) {
+    static const TargetVisit kVisits[] = {
+        {"Sheep", "wait 3.2\n", {900, 357.05f}, {400, 277}},
+        {"Horse_Zoom", "wait 1.5\n", {960.86f, 400}, {420, 300}},
+    };
+    const TargetVisit* visit = nullptr;
+    for (const TargetVisit& v : kVisits)
+        if (GetParam() == v.scene) visit = &v;
+    ASSERT_NE(visit, nullptr);
+    yard::Director& d = yard::Director::shared();
+    d.setDamageTracking(true);
+    gl()->attach(d.renderer());
+    // The passes of the opening (the targets cleared, the pictures put in) go to the
+    // GPU; its frames need not be drawn, the first drawn frame counts them.
+    launch(GetParam());
+    run(visit->settle);
+    d.setFrameDrawing(true);
+    const yard::GlRenderer& gpu = gl()->renderer();
+    run("down " + pt(visit->from) + "\nframes 1\n");
+    size_t passes = gpu.lastFrame().targetPasses, targetUploads = gpu.lastFrame().targetUploads, uploads = 0;
+    constexpr int kMoves = 30;
+    for (int i = 1; i <= kMoves; ++i) {
+        run("move " + pt(visit->from + (visit->to - visit->from) * (float(i) / kMoves)) + "\nframes 1\n");
+        const yard::GlRenderer::Stats& f = gpu.lastFrame();
+        passes += f.targetPasses;
+        uploads += f.uploads;
+        targetUploads += f.targetUploads;
+    }
+    gl()->detach();
+    std::printf("GL %-10s %zu passes into targets, %zu pictures uploaded over %d frames of strokes, %zu targets\n",
+                visit->scene, passes, uploads, kMoves, targetUploads);
+    EXPECT_GE(passes, size_t(kMoves)) << "the finger should stamp into the target every frame";
+    EXPECT_EQ(targetUploads, 0u);
+    EXPECT_GT(gpu.residentTargets(), 0u);
+
+    const yard::Image gpuFrame = gl()->read();
+    const yard::test::FrameDiff diff = yard::test::compareFrames(gpuFrame, d.frame().image(), 4);
+    EXPECT_GE(diff.share(), 0.995) << diff.pixels - diff.within << " pixels beyond 4 levels; pictures in "
+                                   << yard::test::writeFramePictures(std::string("targets_") + visit->scene, gpuFrame,
+                                                                     d.frame().image());
+    if (std::getenv("FARM_GL_PICTURES"))
+        yard::test::writeFramePictures(std::string("targets_") + visit->scene, gpuFrame, d.frame().image());
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, GlTargetScenes, ::testing::Values("Sheep", "Horse_Zoom"),
+                         [](const auto& info) { return info.param; });
+
 // The runner's `--renderer gl`: its shot is the GPU frame where a context can be
 // made (one warning and the software frame where not), and it agrees with the
 // software run's shot; an unknown renderer is refused.

@@ -3,11 +3,17 @@
 // and left exactly as they were.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "game_test_support.h"
 #include "kit/HitDetectHelper.h"
 #include "render/Texture.h"
+#include "render/gl/GlRenderer.h"
+#include "render/gl/HeadlessGl.h"
 #include "scene/Director.h"
 #include "scene/Layer.h"
 #include "scene/Sprite.h"
@@ -197,55 +203,96 @@ TEST_F(HitTest, AHiddenOrFullyFadedSpriteIsNeverHit) {
 }
 
 // The body outlines the washing scenes test against ("Dumy_horse.png" and the
-// like), at the design size and with the frame at twice it: a grid of points on
-// each picture, taken where every picture pixel within 3 of the point agrees (well
-// on the body or well off it), answers the same at both, and as the picture says.
-TEST_F(HitTest, BodyOutlinesAnswerTheSameAtOneAndTwoTimesTheDesignSize) {
-    struct Silhouette {
-        const char* file;
-        int on = 0, off = 0;
-    } silhouettes[] = {{"Dumy_horse.png"}, {"Dumy_pig.png"}, {"Bath_dumy.png"}};
+// like): a grid of points on each picture, taken where every picture pixel within 3
+// of the point agrees (well on the body or well off it), classified on the
+// design-size picture, with two points outside it.
+struct BodyPoint {
+    float x, y;
+    bool on;
+};
+constexpr const char* kBodies[] = {"Dumy_horse.png", "Dumy_pig.png", "Bath_dumy.png"};
+
+std::vector<BodyPoint> bodyPoints(const char* file) {
     constexpr int kMargin = 3;
-    for (Silhouette& body : silhouettes) {
-        // Classified on the design-size picture.
-        yard::Director::shared().setFrameSize(yard::Size(1024, 768));
-        auto picture = yard::TextureCache::shared().load(body.file);
-        ASSERT_TRUE(picture) << body.file;
-        const int w = picture->width(), h = picture->height();
-        struct Point {
-            float x, y;
-            bool on;
-        };
-        std::vector<Point> points;
-        for (int y = kMargin; y < h - kMargin; y += 23)
-            for (int x = kMargin; x < w - kMargin; x += 19) {
-                int opaque = 0, all = 0;
-                for (int dy = -kMargin; dy <= kMargin; ++dy)
-                    for (int dx = -kMargin; dx <= kMargin; ++dx, ++all)
-                        opaque += picture->alphaAt(x + dx, h - 1 - (y + dy)) != 0;
-                if (opaque == 0 || opaque == all) points.push_back({x + 0.5f, y + 0.5f, opaque == all});
-            }
-        points.push_back({-20, 10, false});
-        points.push_back({float(w) + 20, float(h) / 2, false});
-        for (const Point& p : points) (p.on ? body.on : body.off)++;
-        ASSERT_GT(body.on, 20) << body.file;
-        ASSERT_GT(body.off, 20) << body.file;
-        picture.reset();
+    yard::Director::shared().setFrameSize(yard::Size(1024, 768));
+    auto picture = yard::TextureCache::shared().load(file);
+    if (!picture) return {};
+    const int w = picture->width(), h = picture->height();
+    std::vector<BodyPoint> points;
+    for (int y = kMargin; y < h - kMargin; y += 23)
+        for (int x = kMargin; x < w - kMargin; x += 19) {
+            int opaque = 0, all = 0;
+            for (int dy = -kMargin; dy <= kMargin; ++dy)
+                for (int dx = -kMargin; dx <= kMargin; ++dx, ++all)
+                    opaque += picture->alphaAt(x + dx, h - 1 - (y + dy)) != 0;
+            if (opaque == 0 || opaque == all) points.push_back({x + 0.5f, y + 0.5f, opaque == all});
+        }
+    points.push_back({-20, 10, false});
+    points.push_back({float(w) + 20, float(h) / 2, false});
+    return points;
+}
+
+// Each body as a sprite in the running scene, in a window of each size, handed to `check`.
+void forEachBodyAndWindow(
+    const std::function<void(const char*, yard::Size, yard::Sprite*, const std::vector<BodyPoint>&)>& check) {
+    for (const char* file : kBodies) {
+        const std::vector<BodyPoint> points = bodyPoints(file);
+        int on = 0;
+        for (const BodyPoint& p : points) on += p.on;
+        ASSERT_GT(on, 20) << file;
+        ASSERT_GT(int(points.size()) - on, 20) << file;
         for (const yard::Size window : {yard::Size(1024, 768), yard::Size(2048, 1536)}) {
             yard::Director::shared().setFrameSize(window);
-            yard::Sprite* s = yard::Sprite::create(body.file);
-            ASSERT_TRUE(s) << body.file;
+            yard::Sprite* s = yard::Sprite::create(file);
+            ASSERT_TRUE(s) << file;
             s->setPosition(400, 380);
             yard::Director::shared().getRunningScene()->addChild(s);
-            ASSERT_EQ(s->getContentSize(), yard::Size(float(w), float(h))) << body.file;
-            int wrong = 0;
-            for (const Point& p : points)
-                if (HitDetectHelper::hitTest(s, yard::Vec2(p.x, p.y)) != p.on) ++wrong;
-            EXPECT_EQ(wrong, 0) << body.file << " at " << window.width << " x " << window.height << ": " << wrong
-                                << " of " << points.size() << " points answered wrong";
+            check(file, window, s, points);
             s->removeFromParent();
         }
     }
+}
+
+// The outlines answer the same at the design size and with the frame at twice it,
+// and as the picture says.
+TEST_F(HitTest, BodyOutlinesAnswerTheSameAtOneAndTwoTimesTheDesignSize) {
+    forEachBodyAndWindow(
+        [](const char* file, yard::Size window, yard::Sprite* s, const std::vector<BodyPoint>& points) {
+            int wrong = 0;
+            for (const BodyPoint& p : points)
+                if (HitDetectHelper::hitTest(s, yard::Vec2(p.x, p.y)) != p.on) ++wrong;
+            EXPECT_EQ(wrong, 0) << file << " at " << window.width << " x " << window.height << ": " << wrong << " of "
+                                << points.size() << " points answered wrong";
+        });
+}
+
+// With the GPU renderer attached, the one-pixel target is drawn on the GPU too and
+// its pixel read back: it answers as the software pixel does, on and off the bodies.
+TEST_F(HitTest, TheGpuReadBackAnswersAsTheSoftwarePixel) {
+    EXPECT_EQ(HitDetectHelper::gpuHitTest(sprite(), yard::Vec2(5, 10)), std::nullopt);  // none attached
+    std::string why;
+    std::unique_ptr<yard::HeadlessGl> gl = yard::HeadlessGl::create(why);
+    if (!gl) GTEST_SKIP() << "no OpenGL ES 3 context: " << why;
+    gl->attach(yard::Director::shared().renderer());
+    forEachBodyAndWindow(
+        [](const char* file, yard::Size window, yard::Sprite* s, const std::vector<BodyPoint>& points) {
+            int differ = 0, unanswered = 0;
+            for (const BodyPoint& p : points) {
+                const bool soft = HitDetectHelper::hitTest(s, yard::Vec2(p.x, p.y));
+                const std::optional<bool> gpu = HitDetectHelper::gpuHitTest(s, yard::Vec2(p.x, p.y));
+                if (!gpu) ++unanswered;
+                else if (*gpu != soft || *gpu != p.on) ++differ;
+            }
+            EXPECT_EQ(unanswered, 0) << file;
+            EXPECT_EQ(differ, 0) << file << " at " << window.width << " x " << window.height << ": " << differ << " of "
+                                 << points.size() << " points answered otherwise on the GPU";
+        });
+    // Every test was drawn on the GPU, none taken from the software pixel.
+    yard::Director::shared().setDamageTracking(true);
+    yard::Director::shared().drawFrame();
+    EXPECT_GT(gl->renderer().lastFrame().targetPasses, 100u);
+    EXPECT_EQ(gl->renderer().lastFrame().targetUploads, 0u);
+    gl->detach();
 }
 
 TEST_F(HitTest, TheReaderTellsWhenNothingWasReadYet) {

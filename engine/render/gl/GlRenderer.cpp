@@ -12,6 +12,7 @@
 #include "base/Log.h"
 #include "render/MeshPieces.h"
 #include "render/PixmanDraw.h"
+#include "render/Renderer.h"
 #include "render/Surface.h"
 #include "render/Texture.h"
 #include "render/gl/GlslPrelude.h"
@@ -43,6 +44,7 @@ layout(location = 3) in ivec4 aBox;
 layout(location = 4) in vec4 aColor;
 layout(location = 5) in uvec2 aMode;
 uniform vec2 uSize;
+uniform float uYSign;  // 1: row 0 at the top of the framebuffer (the frame); -1: at its bottom (targets)
 out vec2 vUv;
 flat out ivec4 vRegion;
 flat out ivec4 vBox;
@@ -54,7 +56,7 @@ void main() {
     vBox = aBox;
     vColor = aColor;
     vMode = aMode;
-    gl_Position = vec4(aPos.x / uSize.x * 2.0 - 1.0, 1.0 - aPos.y / uSize.y * 2.0, 0.0, 1.0);
+    gl_Position = vec4(aPos.x / uSize.x * 2.0 - 1.0, uYSign * (1.0 - aPos.y / uSize.y * 2.0), 0.0, 1.0);
 }
 )";
 
@@ -62,6 +64,7 @@ const char* kFragmentShader = R"(
 uniform highp sampler2D uTex[8];
 uniform vec2 uSize;
 uniform vec2 uOrigin;  // the frame's corner in the framebuffer (gl_FragCoord counts from there)
+uniform float uYSign;
 in vec2 vUv;
 flat in ivec4 vRegion;
 flat in ivec4 vBox;
@@ -110,7 +113,8 @@ void main() {
         taps(clamp(i, lo, hi), clamp(i + 1, lo, hi), t00, t10, t01, t11);
         if (mode == 3u) {
             // Clear outside the region, and nothing outside the pixel box.
-            vec2 f = vec2(gl_FragCoord.x - uOrigin.x, uSize.y - (gl_FragCoord.y - uOrigin.y));
+            float up = gl_FragCoord.y - uOrigin.y;
+            vec2 f = vec2(gl_FragCoord.x - uOrigin.x, uYSign > 0.0 ? uSize.y - up : up);
             if (f.x < float(vBox.x) || f.y < float(vBox.y) || f.x >= float(vBox.z) || f.y >= float(vBox.w)) discard;
             vec2 in0 = vec2(greaterThanEqual(i, lo)) * vec2(lessThanEqual(i, hi));
             vec2 in1 = vec2(greaterThanEqual(i + 1, lo)) * vec2(lessThanEqual(i + 1, hi));
@@ -234,6 +238,7 @@ GlRenderer::GlRenderer() {
     glUseProgram(p);
     sizeUniform_ = glGetUniformLocation(p, "uSize");
     originUniform_ = glGetUniformLocation(p, "uOrigin");
+    ySignUniform_ = glGetUniformLocation(p, "uYSign");
     for (int i = 0; i < kUnits; ++i) {
         const std::string name = "uTex[" + std::to_string(i) + "]";
         glUniform1i(glGetUniformLocation(p, name.c_str()), i);
@@ -262,12 +267,14 @@ GlRenderer::GlRenderer() {
     glVertexAttribIPointer(5, 2, GL_UNSIGNED_BYTE, stride, at(offsetof(GlVertex, mode)));
     glBindVertexArray(0);
     Texture::addDropListener(this, &GlRenderer::textureDropped);
+    Surface::addDropListener(this, &GlRenderer::surfaceDropped);
 }
 
 GlRenderer::~GlRenderer() {
     Texture::removeDropListener(this);
+    Surface::removeDropListener(this);
     for (auto& [id, p] : textures_) glDeleteTextures(1, &p.tex);
-    for (auto& [id, p] : surfaces_) glDeleteTextures(1, &p.tex);
+    surfaces_.clear();
     for (unsigned t : scratchTextures_) glDeleteTextures(1, &t);
     if (ibo_) glDeleteBuffers(1, &ibo_);
     if (vbo_) glDeleteBuffers(1, &vbo_);
@@ -281,12 +288,20 @@ void GlRenderer::textureDropped(void* self, uint64_t id) {
     r->dropped_.push_back(id);
 }
 
+void GlRenderer::surfaceDropped(void* self, uint64_t id) {
+    auto* r = static_cast<GlRenderer*>(self);
+    std::lock_guard<std::mutex> lock(r->droppedMutex_);
+    r->droppedSurfaces_.push_back(id);
+}
+
 void GlRenderer::letGoOfDropped() {
-    std::vector<uint64_t> ids;
+    std::vector<uint64_t> ids, surfaces;
     {
         std::lock_guard<std::mutex> lock(droppedMutex_);
         ids.swap(dropped_);
+        surfaces.swap(droppedSurfaces_);
     }
+    for (uint64_t id : surfaces) surfaces_.erase(id);
     for (uint64_t id : ids) {
         auto it = textures_.find(id);
         if (it == textures_.end()) continue;
@@ -295,7 +310,6 @@ void GlRenderer::letGoOfDropped() {
     }
     for (auto it = surfaces_.begin(); it != surfaces_.end();) {
         if (frames_ - it->second.lastFrame > kSurfaceFrames) {
-            glDeleteTextures(1, &it->second.tex);
             it = surfaces_.erase(it);
         } else {
             ++it;
@@ -324,7 +338,7 @@ unsigned GlRenderer::upload(const uint8_t* pixels, int w, int h, int strideBytes
     glPixelStorei(GL_UNPACK_ROW_LENGTH, strideBytes / 4);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    ++stats_.uploads;
+    ++current_.uploads;
     return t;
 }
 
@@ -340,19 +354,49 @@ GlRenderer::Source GlRenderer::pictureOf(const Texture& tex) {
     return {it->second.tex, it->second.w, it->second.h};
 }
 
-GlRenderer::Source GlRenderer::pictureOf(const Surface& s) {
-    Picture& p = surfaces_[s.id()];
-    p.lastFrame = frames_;
-    if (!p.tex || p.version != s.version() || p.w != s.width() || p.h != s.height()) {
-        const Image& img = s.image();
-        if (p.tex && (p.w != img.width || p.h != img.height)) {
-            glDeleteTextures(1, &p.tex);
-            p.tex = 0;
-        }
-        p.tex = upload(img.pixels.data(), img.width, img.height, img.width * 4, p.tex);
-        p.w = img.width, p.h = img.height, p.version = s.version();
+GlRenderer::TargetCopy* GlRenderer::copyOf(const Surface& s) {
+    const int w = s.width(), h = s.height();
+    if (w <= 0 || h <= 0) return nullptr;
+    if (w > maxTextureSize_ || h > maxTextureSize_) {
+        if (!warnedTooBig_) logWarning("a picture is larger than the GPU's textures; it is not drawn");
+        warnedTooBig_ = true;
+        return nullptr;
     }
-    return {p.tex, p.w, p.h};
+    TargetCopy& c = surfaces_[s.id()];
+    c.lastFrame = frames_;
+    if (c.target && c.target->width() == w && c.target->height() == h) return &c;
+    // Making a framebuffer binds it: the one bound before is bound again.
+    GLint draw = 0, read = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+    c.target = std::make_unique<GlTarget>(w, h);
+    c.synced = false;
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(draw));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read));
+    if (!c.target->ok()) {
+        surfaces_.erase(s.id());
+        return nullptr;
+    }
+    return &c;
+}
+
+void GlRenderer::uploadInto(TargetCopy& c, const Surface& s) {
+    const Image& img = s.image();
+    glBindTexture(GL_TEXTURE_2D, c.target->texture());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, img.width, img.height, GL_RGBA, GL_UNSIGNED_BYTE, img.pixels.data());
+    ++current_.uploads;
+    ++current_.targetUploads;
+    c.version = s.version();
+    c.synced = true;
+}
+
+GlRenderer::Source GlRenderer::pictureOf(const Surface& s) {
+    TargetCopy* c = copyOf(s);
+    if (!c) return {};
+    if (!c->synced || c->version != s.version()) uploadInto(*c, s);
+    return {c->target->texture(), s.width(), s.height()};
 }
 
 GlRenderer::Source GlRenderer::uploadPixman(pixman_image_t* pix, int w, int h) {
@@ -541,19 +585,10 @@ void GlRenderer::emitFill(Rect localRect, const Map& toPx, Color4B c, BlendFunc 
     batches_.back().count += 6;
 }
 
-void GlRenderer::drawFrame(const Surface& frame, Color4B background, const RecordedFrame& draws) {
-    stats_ = {};
-    if (!ok()) return;
-    ++frames_;
-    letGoOfDropped();
-    for (unsigned t : scratchTextures_) glDeleteTextures(1, &t);
-    scratchTextures_.clear();
-    W_ = frame.width(), H_ = frame.height();
+void GlRenderer::emitDraws(const RecordedFrame& draws, const Map& units) {
     vertices_.clear();
     indices_.clear();
     batches_.clear();
-
-    const Map units(frame.unitsToPixels());
     for (const DrawCommand& c : draws.commands) {
         switch (c.kind) {
         case DrawCommand::Texture: {
@@ -585,26 +620,14 @@ void GlRenderer::drawFrame(const Surface& frame, Color4B background, const Recor
         case DrawCommand::Fill: emitFill(c.localRect, units * Map(c.toTarget), c.color, c.blend); break;
         }
     }
+}
 
-    glViewport(originX_, originY_, W_, H_);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    // The frame's rectangle only: in a window, the rest is the host's.
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(originX_, originY_, W_, H_);
-    glClearColor(background.r * background.a / 65025.f, background.g * background.a / 65025.f,
-                 background.b * background.a / 65025.f, background.a / 255.f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    stats_.vertices = vertices_.size();
-    stats_.indices = indices_.size();
-    if (indices_.empty()) {
-        glDisable(GL_SCISSOR_TEST);
-        return;
-    }
-
+void GlRenderer::submit(bool rowsDown) {
+    if (indices_.empty()) return;
     glUseProgram(program_);
     glUniform2f(sizeUniform_, float(W_), float(H_));
-    glUniform2f(originUniform_, float(originX_), float(originY_));
+    glUniform2f(originUniform_, rowsDown ? float(originX_) : 0.f, rowsDown ? float(originY_) : 0.f);
+    glUniform1f(ySignUniform_, rowsDown ? 1.f : -1.f);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(GlVertex)), vertices_.data(), GL_STREAM_DRAW);
@@ -620,11 +643,114 @@ void GlRenderer::drawFrame(const Surface& frame, Color4B background, const Recor
         glBlendFuncSeparate(b.src, b.dst, b.srcAlpha, b.dstAlpha);
         glDrawElements(GL_TRIANGLES, GLsizei(b.count), GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(b.firstIndex * sizeof(uint32_t)));
-        ++stats_.drawCalls;
+        ++(rowsDown ? current_.drawCalls : current_.targetDrawCalls);
     }
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(0);
+}
+
+void GlRenderer::drawFrame(const Surface& frame, Color4B background, const RecordedFrame& draws) {
+    if (!ok()) {
+        stats_ = {};
+        return;
+    }
+    ++frames_;
+    letGoOfDropped();
+    for (unsigned t : scratchTextures_) glDeleteTextures(1, &t);
+    scratchTextures_.clear();
+    W_ = frame.width(), H_ = frame.height();
+    emitDraws(draws, Map(frame.unitsToPixels()));
+
+    glViewport(originX_, originY_, W_, H_);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    // The frame's rectangle only: in a window, the rest is the host's.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(originX_, originY_, W_, H_);
+    glClearColor(background.r * background.a / 65025.f, background.g * background.a / 65025.f,
+                 background.b * background.a / 65025.f, background.a / 255.f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    current_.vertices = vertices_.size();
+    current_.indices = indices_.size();
+    submit(true);
     glDisable(GL_SCISSOR_TEST);
+    stats_ = current_;
+    current_ = {};
+}
+
+void GlRenderer::drawPass(const TargetPass& pass) {
+    if (!ok() || !pass.target) return;
+    const Surface& s = *pass.target;
+    TargetCopy* copy = copyOf(s);
+    if (!copy) return;
+    ++current_.targetPasses;
+    // Only a pass that starts from what the copy shows (or from a clear) can be
+    // replayed; else the copy takes the pixels the software renderer drew.
+    const bool replay = pass.replayable && pass.toVersion == s.version() &&
+                        (pass.cleared || (copy->synced && copy->version == pass.fromVersion));
+    if (!replay) {
+        uploadInto(*copy, s);
+        return;
+    }
+    // Pictures drawn in the pass may be made while the copy is being drawn.
+    W_ = s.width(), H_ = s.height();
+    emitDraws(pass.draws, Map(s.unitsToPixels()));
+
+    GLint bound = 0, viewport[4] = {}, scissorBox[4] = {};
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glGetIntegerv(GL_SCISSOR_BOX, scissorBox);
+    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST), blend = glIsEnabled(GL_BLEND);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, copy->target->framebuffer());
+    glViewport(0, 0, W_, H_);
+    glDisable(GL_SCISSOR_TEST);
+    if (pass.cleared) {
+        const Color4B c = pass.clearColour;
+        glClearColor(mul8(c.r, c.a) / 255.f, mul8(c.g, c.a) / 255.f, mul8(c.b, c.a) / 255.f, c.a / 255.f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    submit(false);
+    copy->version = pass.toVersion;
+    copy->synced = true;
+
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(bound));
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    glScissor(scissorBox[0], scissorBox[1], scissorBox[2], scissorBox[3]);
+    if (scissor) glEnable(GL_SCISSOR_TEST);
+    if (!blend) glDisable(GL_BLEND);
+}
+
+std::optional<Image> GlRenderer::readTarget(const Surface& s) {
+    auto it = surfaces_.find(s.id());
+    if (it == surfaces_.end() || !it->second.synced || it->second.version != s.version()) return std::nullopt;
+    const GlTarget& t = *it->second.target;
+    Image img;
+    img.width = t.width(), img.height = t.height();
+    img.pixels.resize(size_t(img.width) * size_t(img.height) * 4);
+    GLint read = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, t.framebuffer());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    // The copy's rows are the surface's, top first.
+    glReadPixels(0, 0, img.width, img.height, GL_RGBA, GL_UNSIGNED_BYTE, img.pixels.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read));
+    return img;
+}
+
+std::optional<Color4B> GlRenderer::targetPixel(const Surface& s, int x, int yFromBottom) {
+    auto it = surfaces_.find(s.id());
+    if (it == surfaces_.end() || !it->second.synced || it->second.version != s.version()) return std::nullopt;
+    const GlTarget& t = *it->second.target;
+    const int y = t.height() - 1 - yFromBottom;
+    if (x < 0 || x >= t.width() || yFromBottom < 0 || y < 0) return Color4B(0, 0, 0, 0);
+    uint8_t p[4] = {};
+    GLint read = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, t.framebuffer());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read));
+    return Color4B(p[0], p[1], p[2], p[3]);
 }
 
 }  // namespace yard

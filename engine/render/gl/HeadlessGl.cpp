@@ -51,10 +51,22 @@ void HeadlessGl::attach(Renderer& r) {
     r.onFrameRecorded = [this](const Surface& frame, Color4B background, const RecordedFrame& draws) {
         draw(frame, background, draws);
     };
+    r.onTargetPass = [this](const TargetPass& pass) {
+        context_->makeCurrent();
+        renderer_->drawPass(pass);
+    };
+    r.readTargetPixel = [this](const Surface& s, int x, int yFromBottom) {
+        context_->makeCurrent();
+        return renderer_->targetPixel(s, x, yFromBottom);
+    };
 }
 
 void HeadlessGl::detach() {
-    if (attached_) attached_->onFrameRecorded = nullptr;
+    if (attached_) {
+        attached_->onFrameRecorded = nullptr;
+        attached_->onTargetPass = nullptr;
+        attached_->readTargetPixel = nullptr;
+    }
     attached_ = nullptr;
 }
 

@@ -29,6 +29,7 @@ public:
     // Replays a recorded frame into a target of the frame's pixel size.
     void draw(const Surface& frame, Color4B background, const RecordedFrame& draws);
     // From now on every frame `r` records is also drawn here (Renderer::onFrameRecorded),
+    // and every pass into a render target (Renderer::onTargetPass, readTargetPixel),
     // until detach(), which must come before `r` goes.
     void attach(Renderer& r);
     void detach();
