@@ -320,6 +320,25 @@ void Renderer::replay(const DrawCommand& c) {
 
 namespace {
 
+// The pixels of `rects` (which may overlap) as rectangles that do not: each pixel
+// is copied or filled once.
+std::vector<PixelRect> disjoint(const std::vector<PixelRect>& rects) {
+    if (rects.size() < 2) return rects;
+    std::vector<pixman_box32_t> boxes;
+    boxes.reserve(rects.size());
+    for (const PixelRect& r : rects)
+        if (!r.empty()) boxes.push_back({r.x, r.y, r.x + r.w, r.y + r.h});
+    pixman_region32_t region;
+    pixman_region32_init_rects(&region, boxes.data(), int(boxes.size()));
+    int n = 0;
+    const pixman_box32_t* b = pixman_region32_rectangles(&region, &n);
+    std::vector<PixelRect> out;
+    out.reserve(size_t(n));
+    for (int i = 0; i < n; ++i) out.push_back({b[i].x1, b[i].y1, b[i].x2 - b[i].x1, b[i].y2 - b[i].y1});
+    pixman_region32_fini(&region);
+    return out;
+}
+
 void copyRects(const Surface& from, Surface& to, const std::vector<PixelRect>& rects) {
     const Image& a = from.image();
     Image& b = to.image();
@@ -390,7 +409,7 @@ void Renderer::updateBackdrop(Surface& frame, size_t length, bool whole) {
     if (!k.haveBackdrop || whole) rects.assign(1, PixelRect{0, 0, W, H});
     if (!rects.empty()) {
         const bool all = rects.size() == 1 && rects[0] == PixelRect{0, 0, W, H};
-        fillRects(*k.backdrop, rects, k.background);
+        fillRects(*k.backdrop, disjoint(rects), k.background);
         replayInto(*k.backdrop, all ? std::vector<PixelRect>{} : rects, 0, length);
     }
     std::swap(k.backdropList, shown);
@@ -428,13 +447,13 @@ std::vector<PixelRect> Renderer::endFrame(bool full) {
     if (length > 0) {
         updateBackdrop(*f, length, changedFrame);
         if (!damage.empty()) {
-            copyRects(*k.backdrop, *f, damage);
+            copyRects(*k.backdrop, *f, disjoint(damage));
             replayInto(*f, whole ? std::vector<PixelRect>{} : damage, length, k.draws.commands.size());
         }
     } else {
         k.haveBackdrop = false;
         if (!damage.empty()) {
-            fillRects(*f, damage, k.background);
+            fillRects(*f, disjoint(damage), k.background);
             replayInto(*f, whole ? std::vector<PixelRect>{} : damage, 0, k.draws.commands.size());
         }
     }
