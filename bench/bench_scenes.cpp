@@ -311,19 +311,32 @@ struct FrameTimes {
     double damaged = 0;  // median share of the frame's pixels redrawn
 };
 
-// The share of a w × h frame's pixels inside any of `rects` (they may overlap).
+// The share of a w × h frame's pixels inside any of `rects` (they may overlap),
+// counted over the strips between their edges: no frame-sized map that would push
+// the frame out of the caches between the timed frames.
 double coveredShare(const std::vector<yard::PixelRect>& rects, int w, int h) {
     if (w <= 0 || h <= 0) return 0;
-    std::vector<char> hit(size_t(w) * size_t(h), 0);
-    size_t n = 0;
+    std::vector<int> ys;
     for (const yard::PixelRect& r : rects)
-        for (int y = std::max(0, r.y); y < std::min(h, r.y + r.h); ++y)
-            for (int x = std::max(0, r.x); x < std::min(w, r.x + r.w); ++x) {
-                char& c = hit[size_t(y) * size_t(w) + size_t(x)];
-                n += !c;
-                c = 1;
-            }
-    return double(n) / (double(w) * h);
+        if (!r.empty()) ys.insert(ys.end(), {std::clamp(r.y, 0, h), std::clamp(r.y + r.h, 0, h)});
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    double n = 0;
+    std::vector<std::pair<int, int>> spans;
+    for (size_t i = 0; i + 1 < ys.size(); ++i) {
+        spans.clear();
+        for (const yard::PixelRect& r : rects)
+            if (!r.empty() && r.y <= ys[i] && r.y + r.h >= ys[i + 1])
+                spans.push_back({std::clamp(r.x, 0, w), std::clamp(r.x + r.w, 0, w)});
+        std::sort(spans.begin(), spans.end());
+        int covered = 0, end = 0;
+        for (auto [a, b] : spans) {
+            a = std::max(a, end);
+            if (b > a) covered += b - a, end = b;
+        }
+        n += double(covered) * (ys[i + 1] - ys[i]);
+    }
+    return n / (double(w) * h);
 }
 
 FrameTimes timeFrames(int frames) {

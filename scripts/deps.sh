@@ -6,7 +6,7 @@ packages=(
   build-essential cmake pkg-config python3
   libpixman-1-dev libspng-dev libdeflate-dev libfreetype-dev zlib1g-dev libhwy-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libsdl2-mixer-dev libx11-dev
+  libsdl2-dev libsdl2-mixer-dev libx11-dev libcairo2-dev
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   librsvg2-bin sox libsox-fmt-mp3 lame fonts-comfortaa
   ffmpeg

@@ -41,6 +41,11 @@ struct Renderer::Tracking {
     std::unique_ptr<yard::Surface> backdrop;
     DrawList backdropList;  // the entries it shows
     bool haveBackdrop = false;
+    // Pixels where the backdrop still shows older draws: what changed under it this
+    // frame is drawn straight into the frame, and into the backdrop only once it
+    // holds still (a sky that twinkles every frame is never drawn twice a frame).
+    std::vector<PixelRect> stale;
+    bool keepStale = false;  // set for the frame being drawn: its damage is not all of it
 
     const raster::Clip* clipFor(const yard::Surface* t) const { return clipped && t == clipped ? &clip : nullptr; }
 };
@@ -326,6 +331,51 @@ void Renderer::replay(const DrawCommand& c) {
 
 namespace {
 
+// The pixels of `rects` (which may overlap) as rectangles that do not: each pixel
+// is copied or filled once.
+std::vector<PixelRect> disjoint(const std::vector<PixelRect>& rects) {
+    if (rects.size() < 2) return rects;
+    std::vector<pixman_box32_t> boxes;
+    boxes.reserve(rects.size());
+    for (const PixelRect& r : rects)
+        if (!r.empty()) boxes.push_back({r.x, r.y, r.x + r.w, r.y + r.h});
+    pixman_region32_t region;
+    pixman_region32_init_rects(&region, boxes.data(), int(boxes.size()));
+    int n = 0;
+    const pixman_box32_t* b = pixman_region32_rectangles(&region, &n);
+    std::vector<PixelRect> out;
+    out.reserve(size_t(n));
+    for (int i = 0; i < n; ++i) out.push_back({b[i].x1, b[i].y1, b[i].x2 - b[i].x1, b[i].y2 - b[i].y1});
+    pixman_region32_fini(&region);
+    return out;
+}
+
+// The pixels of `a` inside (`inside`) or outside `b`, as rectangles that do not overlap.
+std::vector<PixelRect> clipRects(const std::vector<PixelRect>& a, const std::vector<PixelRect>& b, bool inside) {
+    auto regionOf = [](const std::vector<PixelRect>& rects, pixman_region32_t& r) {
+        std::vector<pixman_box32_t> boxes;
+        boxes.reserve(rects.size());
+        for (const PixelRect& q : rects)
+            if (!q.empty()) boxes.push_back({q.x, q.y, q.x + q.w, q.y + q.h});
+        pixman_region32_init_rects(&r, boxes.data(), int(boxes.size()));
+    };
+    pixman_region32_t ra, rb, out;
+    regionOf(a, ra);
+    regionOf(b, rb);
+    pixman_region32_init(&out);
+    if (inside) pixman_region32_intersect(&out, &ra, &rb);
+    else pixman_region32_subtract(&out, &ra, &rb);
+    int n = 0;
+    const pixman_box32_t* box = pixman_region32_rectangles(&out, &n);
+    std::vector<PixelRect> rects;
+    rects.reserve(size_t(n));
+    for (int i = 0; i < n; ++i) rects.push_back({box[i].x1, box[i].y1, box[i].x2 - box[i].x1, box[i].y2 - box[i].y1});
+    pixman_region32_fini(&out);
+    pixman_region32_fini(&rb);
+    pixman_region32_fini(&ra);
+    return rects;
+}
+
 void copyRects(const Surface& from, Surface& to, const std::vector<PixelRect>& rects) {
     const Image& a = from.image();
     Image& b = to.image();
@@ -393,10 +443,22 @@ void Renderer::updateBackdrop(Surface& frame, size_t length, bool whole) {
         rects = mergeDamage(changedBoxes(k.backdropList, shown), W, H);
         if (totalArea(rects) * 10 >= int64_t(W) * H * kWholeTenths) whole = true;
     }
-    if (!k.haveBackdrop || whole) rects.assign(1, PixelRect{0, 0, W, H});
+    if (!k.haveBackdrop || whole) {
+        rects.assign(1, PixelRect{0, 0, W, H});
+        k.stale.clear();
+    } else if (k.keepStale) {
+        // What changed now stays stale (the frame draws it from the draws); what was
+        // stale and held still is brought up to date.
+        std::vector<PixelRect> changed = std::move(rects);
+        rects = k.stale.empty() ? std::vector<PixelRect>{} : clipRects(k.stale, changed, false);
+        k.stale = std::move(changed);
+    } else if (!k.stale.empty()) {
+        rects.insert(rects.end(), k.stale.begin(), k.stale.end());
+        k.stale.clear();
+    }
     if (!rects.empty()) {
         const bool all = rects.size() == 1 && rects[0] == PixelRect{0, 0, W, H};
-        fillRects(*k.backdrop, rects, k.background);
+        fillRects(*k.backdrop, disjoint(rects), k.background);
         replayInto(*k.backdrop, all ? std::vector<PixelRect>{} : rects, 0, length);
     }
     std::swap(k.backdropList, shown);
@@ -444,15 +506,23 @@ std::vector<PixelRect> Renderer::endFrame(bool full) {
 
     const size_t length = backdropLength(W, H);
     if (length > 0) {
+        k.keepStale = !whole;
         updateBackdrop(*f, length, changedFrame);
         if (!damage.empty()) {
-            copyRects(*k.backdrop, *f, damage);
+            // Where the backdrop is stale the frame is drawn from the background up.
+            const std::vector<PixelRect> fresh = k.stale.empty() ? std::vector<PixelRect>{}
+                                                                 : clipRects(damage, k.stale, true);
+            if (!fresh.empty()) {
+                fillRects(*f, fresh, k.background);
+                replayInto(*f, fresh, 0, length);
+            }
+            copyRects(*k.backdrop, *f, fresh.empty() ? disjoint(damage) : clipRects(damage, k.stale, false));
             replayInto(*f, whole ? std::vector<PixelRect>{} : damage, length, k.draws.commands.size());
         }
     } else {
         k.haveBackdrop = false;
         if (!damage.empty()) {
-            fillRects(*f, damage, k.background);
+            fillRects(*f, disjoint(damage), k.background);
             replayInto(*f, whole ? std::vector<PixelRect>{} : damage, 0, k.draws.commands.size());
         }
     }

@@ -241,6 +241,25 @@ void turnedRunScalar(const TurnedRun& r, BlitOp op) {
 
 namespace {
 
+// The source pixels [sx0, sx1) × [sy0, sy1) that the walk of the target pixels
+// [x0, x1) × [y0, y1) may read: the source rectangle their corners map to, grown by
+// two pixels (the second tap, half a pixel of centre and the fixed-point drift
+// along a row, under an eighth of a pixel), within the w × h source.
+void reachedSource(const double* m, int x0, int y0, int x1, int y1, int w, int h, int& sx0, int& sy0, int& sx1,
+                   int& sy1) {
+    double lu = 1e300, hu = -1e300, lv = 1e300, hv = -1e300;
+    for (int k = 0; k < 4; ++k) {
+        const double x = k & 1 ? x1 : x0, y = k & 2 ? y1 : y0;
+        const double u = m[0] * x + m[2] * y + m[4], v = m[1] * x + m[3] * y + m[5];
+        lu = std::min(lu, u), hu = std::max(hu, u), lv = std::min(lv, v), hv = std::max(hv, v);
+    }
+    sx0 = 0, sy0 = 0, sx1 = w, sy1 = h;
+    if (!(std::isfinite(lu) && std::isfinite(hu) && std::isfinite(lv) && std::isfinite(hv))) return;
+    auto lo = [](double v, int n) { return int(std::clamp(std::floor(v) - 2, 0.0, double(n))); };
+    auto hi = [](double v, int n) { return int(std::clamp(std::ceil(v) + 3, 0.0, double(n))); };
+    sx0 = lo(lu, w), sx1 = hi(hu, w), sy0 = lo(lv, h), sy1 = hi(hv, h);
+}
+
 bool blit(const BlitPixels& src, const BlitPixels& dst, int x0, int y0, int x1, int y1, const double toSource[6],
           const uint8_t scale[4], BlitOp op, bool vector) {
     // 16.16 source positions, and the vector path's 16-bit pixel indices, must hold.
@@ -256,14 +275,19 @@ bool blit(const BlitPixels& src, const BlitPixels& dst, int x0, int y0, int x1, 
     if (pw * ph <= 4 * area + 16384 && pw <= 16384) {
         std::vector<uint32_t>& buf = tPadded;
         if (buf.size() < pw * ph) buf.resize(pw * ph);
-        std::memset(buf.data(), 0, pw * sizeof(uint32_t));
-        for (size_t y = 0; y < size_t(src.height); ++y) {
-            uint32_t* r = buf.data() + (y + 1) * pw;
-            r[0] = 0;
-            std::memcpy(r + 1, src.pixels + y * size_t(src.stride), size_t(src.width) * sizeof(uint32_t));
-            r[pw - 1] = 0;
+        // Only the source pixels these rows can reach are copied (a clipped redraw
+        // walks a band of the box): the walk never reads the rest of the copy.
+        int sx0, sy0, sx1, sy1;
+        reachedSource(toSource, x0, y0, x1, y1, src.width, src.height, sx0, sy0, sx1, sy1);
+        if (sy0 == 0) std::memset(buf.data(), 0, pw * sizeof(uint32_t));
+        for (int y = sy0; y < sy1; ++y) {
+            uint32_t* r = buf.data() + size_t(y + 1) * pw;
+            if (sx0 == 0) r[0] = 0;
+            std::memcpy(r + 1 + sx0, src.pixels + size_t(y) * size_t(src.stride) + size_t(sx0),
+                        size_t(sx1 - sx0) * sizeof(uint32_t));
+            if (sx1 == src.width) r[pw - 1] = 0;
         }
-        std::memset(buf.data() + (ph - 1) * pw, 0, pw * sizeof(uint32_t));
+        if (sy1 == src.height) std::memset(buf.data() + (ph - 1) * pw, 0, pw * sizeof(uint32_t));
         const BlitPixels padded{buf.data(), int(pw), int(pw), int(ph)};
         Walk w{padded, k, vector};
         switch (op) {

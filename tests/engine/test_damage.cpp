@@ -151,6 +151,43 @@ TEST(DamageRedraw, theBackdropFollowsItsOwnChangesAndTheBackground) {
     }
 }
 
+TEST(DamageRedraw, aSmallChangeUnderTheBackdropsLastPictureIsRedrawnFromTheBackgroundUp) {
+    // A star between the two big pictures at the back (so in the backdrop) twinkles
+    // for a few frames, holds still while the sprite passes over its place, and
+    // twinkles again under the sprite: every frame as a full redraw makes it, and
+    // none of them is redrawn whole.
+    const Pictures p;
+    const Color4B white(255, 255, 255, 255), background(20, 30, 40, 255);
+    auto scene = [&](Renderer& r, float star, float x) {
+        r.drawTexture(*p.huge, Rect(0, 0, 200, 150), Rect(0, 0, 200, 150), turned(0, 1, -10, -10), white,
+                      BlendFunc::normal());
+        r.drawTexture(*p.soft, Rect(0, 0, 20, 20), Rect(0, 0, 20, 20), turned(star * 40, 1.2f, 20, 70),
+                      Color4B(255, 255, 255, uint8_t(120 + star * 100)), BlendFunc::additive());
+        r.drawTexture(*p.big, Rect(0, 0, 60, 50), Rect(0, 0, 60, 50), turned(33, 1.7f, 90, 5),
+                      Color4B(255, 200, 150, 210), BlendFunc::normal());
+        r.drawTexture(*p.small, Rect(0, 0, 10, 10), Rect(0, 0, 10, 10), turned(12, 1.1f, x, 60), white,
+                      BlendFunc::normal());
+    };
+    Renderer tracked;
+    Surface frame(kW, kH, Rect(0, 0, kW, kH));
+    const float steps[][2] = {{0, 120},   {0.3f, 120}, {0.6f, 120}, {0.9f, 120}, {0.9f, 20},
+                              {0.9f, 30}, {0.2f, 30},  {0.5f, 40},  {0.5f, 40},  {0.5f, 120}};
+    for (const auto& [star, x] : steps) {
+        tracked.beginFrame(&frame, background);
+        scene(tracked, star, x);
+        const std::vector<PixelRect> damage = tracked.endFrame(false);
+        Renderer r;
+        Surface full(kW, kH, Rect(0, 0, kW, kH));
+        full.clear(background);
+        r.pushTarget(&full);
+        scene(r, star, x);
+        ASSERT_TRUE(frame.image().pixels == full.image().pixels) << "star " << star << ", sprite at x " << x;
+        if (&star != &steps[0][0]) {
+            EXPECT_LT(totalArea(damage), kW * kH / 2) << "star " << star << ", x " << x;
+        }
+    }
+}
+
 TEST(DamageRedraw, aMovedSpriteDamagesItsOldAndNewPlacesOnly) {
     Frames f;
     f.draw(20);
