@@ -112,12 +112,16 @@ public:
                 video_.gl->drawFrame(f, bg, d, yard::PixelRect{p.x, p.y, p.w, p.h}, h);
                 glFrameDrawn_ = true;
             };
+            // Render targets (the wool, the close-up's layers) are drawn into their
+            // framebuffers as they are drawn in software, not uploaded when they change.
+            director.renderer().onTargetPass = [this](const yard::TargetPass& pass) { video_.gl->drawPass(pass); };
         }
     }
     ~Player() {
         if (!video_.gl) return;
         yard::Renderer& r = yard::Director::shared().renderer();
         r.onFrameRecorded = nullptr;
+        r.onTargetPass = nullptr;
         r.setFrameReplay(true);
     }
 

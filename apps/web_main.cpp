@@ -198,6 +198,10 @@ bool startWebGl() {
     // Nothing in the page reads the software frame while WebGL draws it (only the
     // putImageData fallback does): it is recorded, not drawn twice.
     d.renderer().setFrameReplay(false);
+    // Render targets are drawn into their framebuffers too, not uploaded when they change.
+    d.renderer().onTargetPass = [](const yard::TargetPass& pass) {
+        if (player->renderer && !player->contextLost) player->renderer->drawPass(pass);
+    };
     d.renderer().onFrameRecorded = [](const yard::Surface& frame, yard::Color4B background,
                                       const yard::RecordedFrame& draws) {
         if (!player->drawFrame || !player->renderer) return;

@@ -491,6 +491,7 @@ std::vector<PixelRect> Renderer::endFrame(bool full) {
         k.backdrop.reset();
         k.backdropList.clear();
         k.haveBackdrop = false;
+        k.stale.clear();
         return damage;
     }
     const bool changedFrame = full || !k.haveLast || k.lastId != f->id() || k.lastVersion != f->version() ||

@@ -49,11 +49,15 @@ void GlSurface::present(bool on) {
     if (!renderer_) return;
     if (!on) {
         renderer_->onFrameRecorded = nullptr;
+        renderer_->onTargetPass = nullptr;
         renderer_->setFrameReplay(true);  // the frame upload reads the software frame
         return;
     }
     // While the GPU presents, the software renderer only records the frame.
     renderer_->setFrameReplay(false);
+    // Render targets go into framebuffers as they are drawn (on the GL thread, the
+    // game's, with the host's context current).
+    renderer_->onTargetPass = [this](const TargetPass& pass) { window_->drawPass(pass); };
     renderer_->onFrameRecorded = [this](const Surface& frame, Color4B background, const RecordedFrame& draws) {
         // Frames stepped outside a draw (the upload path's frame call) stay off the surface.
         if (!taking_ || picture_.empty()) return;

@@ -41,6 +41,7 @@ std::unique_ptr<GlWindow> GlWindow::create(std::string& why) {
 }
 GlWindow::~GlWindow() = default;
 void GlWindow::drawFrame(const Surface&, Color4B, const RecordedFrame&, const PixelRect&, int) {}
+void GlWindow::drawPass(const TargetPass&) {}
 void GlWindow::clearAround(const PixelRect&, int, int, Color4B) {}
 void GlWindow::setCard(const std::vector<uint8_t>&, int, int) {}
 void GlWindow::drawCard(const PixelRect&, uint8_t, int, int) {}

@@ -130,6 +130,8 @@ void GlWindow::drawFrame(const Surface& frame, Color4B background, const Recorde
     renderer_->drawFrame(frame, background, draws);
 }
 
+void GlWindow::drawPass(const TargetPass& pass) { renderer_->drawPass(pass); }
+
 void GlWindow::clearAround(const PixelRect& picture, int drawableW, int drawableH, Color4B colour) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glEnable(GL_SCISSOR_TEST);

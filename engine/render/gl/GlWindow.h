@@ -18,6 +18,7 @@ namespace yard {
 
 class GlRenderer;
 class Surface;
+struct TargetPass;
 
 class GlWindow {
 public:
@@ -40,6 +41,9 @@ public:
     // pixels, rows from the top) of a drawable `drawableH` pixels high.
     void drawFrame(const Surface& frame, Color4B background, const RecordedFrame& draws, const PixelRect& picture,
                    int drawableH);
+    // A render target's draws (Renderer::onTargetPass) into its framebuffer, so a frame
+    // that shows the target takes it from there instead of uploading its pixels.
+    void drawPass(const TargetPass& pass);
     // Everything of the drawable outside `picture` in `colour`.
     void clearAround(const PixelRect& picture, int drawableW, int drawableH, Color4B colour);
     // The card: straight-alpha RGBA rows of w × h pixels.
