@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "render/DropListeners.h"
 #include "render/PixelFormat.h"
 
 namespace yard {
@@ -15,22 +16,16 @@ namespace yard {
 namespace {
 std::atomic<uint64_t> gSurfaceIds{0};
 
-std::vector<std::pair<void*, Surface::DropListener>>& dropListeners() {
+DropListeners& dropListeners() {
     // Never destroyed: surfaces may outlive static destruction.
-    static auto* listeners = new std::vector<std::pair<void*, Surface::DropListener>>;
+    static auto* listeners = new DropListeners;
     return *listeners;
 }
 }  // namespace
 
-void Surface::addDropListener(void* owner, DropListener listener) {
-    removeDropListener(owner);
-    dropListeners().push_back({owner, listener});
-}
+void Surface::addDropListener(void* owner, DropListener listener) { dropListeners().add(owner, listener); }
 
-void Surface::removeDropListener(void* owner) {
-    auto& l = dropListeners();
-    l.erase(std::remove_if(l.begin(), l.end(), [&](const auto& e) { return e.first == owner; }), l.end());
-}
+void Surface::removeDropListener(void* owner) { dropListeners().remove(owner); }
 
 Surface::Surface(int widthPx, int heightPx, Rect view) : view_(view), id_(++gSurfaceIds) {
     image_.width = std::max(widthPx, 0);
@@ -45,7 +40,7 @@ Surface::Surface(int widthPx, int heightPx, Rect view) : view_(view), id_(++gSur
 }
 
 Surface::~Surface() {
-    for (const auto& [owner, listener] : dropListeners()) listener(owner, id_);
+    dropListeners().dropped(id_);
     if (pix_) pixman_image_unref(pix_);
 }
 

@@ -14,6 +14,7 @@
 #include "base/Log.h"
 #include "io/FileUtils.h"
 #include "render/DecodePool.h"
+#include "render/DropListeners.h"
 #include "render/PixelFormat.h"
 
 namespace yard {
@@ -21,15 +22,17 @@ namespace yard {
 namespace {
 std::atomic<uint64_t> gTextureIds{0};
 
+// The alpha bytes of two RGBA pixels read as one 64-bit word.
+const uint64_t kAlphas = [] {
+    const uint8_t bytes[8] = {0, 0, 0, 0xff, 0, 0, 0, 0xff};
+    uint64_t m;
+    std::memcpy(&m, bytes, 8);
+    return m;
+}();
+
 // The first pixel of the row, from the left, whose alpha is not 0; -1 for none. Two
 // pixels at a time: clear rows are most of a scenery layer.
 int firstVisible(const uint8_t* row, int width) {
-    static const uint64_t kAlphas = [] {
-        const uint8_t bytes[8] = {0, 0, 0, 0xff, 0, 0, 0, 0xff};
-        uint64_t m;
-        std::memcpy(&m, bytes, 8);
-        return m;
-    }();
     int x = 0;
     for (; x + 2 <= width; x += 2) {
         uint64_t two;
@@ -44,12 +47,6 @@ int firstVisible(const uint8_t* row, int width) {
 // Whether every pixel of the row has alpha 255, two pixels at a time (an opaque sky
 // is millions of them, looked at on its first draw).
 bool rowOpaque(const uint8_t* row, int width) {
-    static const uint64_t kAlphas = [] {
-        const uint8_t bytes[8] = {0, 0, 0, 0xff, 0, 0, 0, 0xff};
-        uint64_t m;
-        std::memcpy(&m, bytes, 8);
-        return m;
-    }();
     int x = 0;
     for (; x + 2 <= width; x += 2) {
         uint64_t two;
@@ -132,25 +129,19 @@ Texture::Texture(std::shared_ptr<PictureDecode> decode, int width, int height, s
     : decode_(std::move(decode)), width_(width), height_(height), name_(std::move(name)), id_(++gTextureIds) {}
 
 namespace {
-std::vector<std::pair<void*, Texture::DropListener>>& dropListeners() {
+DropListeners& dropListeners() {
     // Never destroyed: textures may outlive static destruction.
-    static auto* listeners = new std::vector<std::pair<void*, Texture::DropListener>>;
+    static auto* listeners = new DropListeners;
     return *listeners;
 }
 }  // namespace
 
-void Texture::addDropListener(void* owner, DropListener listener) {
-    removeDropListener(owner);
-    dropListeners().push_back({owner, listener});
-}
+void Texture::addDropListener(void* owner, DropListener listener) { dropListeners().add(owner, listener); }
 
-void Texture::removeDropListener(void* owner) {
-    auto& l = dropListeners();
-    l.erase(std::remove_if(l.begin(), l.end(), [&](const auto& e) { return e.first == owner; }), l.end());
-}
+void Texture::removeDropListener(void* owner) { dropListeners().remove(owner); }
 
 Texture::~Texture() {
-    for (const auto& [owner, listener] : dropListeners()) listener(owner, id_);
+    dropListeners().dropped(id_);
     // A decode nobody has started is given up; one under way finishes into its own
     // memory, which the worker lets go of.
     if (decode_) decode_->cancel();
