@@ -352,7 +352,7 @@ TEST_F(Rabbit, AfterTheTenthCatchNothingPopsNoCarrotReturnsAndThePanelOpens) {
     for (int i = 1; i <= 10; ++i) {
         feed(s);
         if (HasFatalFailure()) return;
-        char expected[4];
+        char expected[12];
         std::snprintf(expected, sizeof expected, "%02d", i);
         EXPECT_EQ(s->counterLabel()->getString(), expected);
     }
