@@ -24,6 +24,7 @@
 #include "Script.h"
 #include "Session.h"
 #include "audio/RecordingAudio.h"
+#include "bench_scene_frame.h"
 #include "platform/recorder/RecordingHost.h"
 #include "render/Renderer.h"
 #include "render/Surface.h"
@@ -34,11 +35,6 @@
 #include "skeleton/SkeletonCache.h"
 
 namespace {
-
-double gameTime() {
-    yard::Director* d = yard::Director::instanceOrNull();
-    return d ? d->getTime() : 0.0;
-}
 
 std::unique_ptr<yard::HeadlessGl>& gl() {
     static std::unique_ptr<yard::HeadlessGl> g;
@@ -51,49 +47,12 @@ std::string& glMissing() {
 
 // A scene launched as the runner launches it, two seconds played, and one frame's
 // draws written down (valid while nothing more is played).
-struct SceneFrame {
-    explicit SceneFrame(const std::string& scene) {
-        Options o;
-        o.scene = scene;
-        o.seed = 7;
-        o.writable = "/tmp/farm-bench-gl";
-        auto audio = std::make_unique<yard::RecordingAudio>();
-        audio->setClock(gameTime);
-        auto host = std::make_unique<yard::RecordingHost>();
-        host->setClock(gameTime);
-        session = std::make_unique<Session>(o, std::move(audio), std::move(host));
-        session->launch();
-        yard::Director& d = yard::Director::shared();
-        d.setFrameDrawing(false);
-        std::string error;
-        auto script = parseScript("wait 2\n", "bench_gl", error);
-        if (script) runScript(*script, session->app(), "");
-        d.setDamageTracking(true);
-        d.renderer().onFrameRecorded = [this](const yard::Surface& frame, yard::Color4B bg,
-                                              const yard::RecordedFrame& draws) {
-            surface = &frame;
-            background = bg;
-            recorded = draws;
-        };
-        d.drawFrame();
-        d.renderer().onFrameRecorded = nullptr;
-    }
-    ~SceneFrame() {
-        session.reset();
-        yard::TextureCache::shared().clear();
-        yard::SkeletonCache::shared().clear();
-    }
-    std::unique_ptr<Session> session;
-    const yard::Surface* surface = nullptr;
-    yard::Color4B background;
-    yard::RecordedFrame recorded;
-};
 
-void setCounters(benchmark::State& state, const SceneFrame& f) {
+void setCounters(benchmark::State& state, const bench::SceneFrame& f) {
     const auto& s = gl()->renderer().lastFrame();
     state.counters["draw_calls"] = double(s.drawCalls);
     state.counters["vertices"] = double(s.vertices);
-    state.counters["draws"] = double(f.recorded.commands.size());
+    state.counters["draws"] = double(f.draws.commands.size());
     state.counters["uploads"] = double(s.uploads);
 }
 
@@ -102,17 +61,17 @@ void submitFrame(benchmark::State& state, const std::string& scene) {
         state.SkipWithError(("no OpenGL ES 3 context: " + glMissing()).c_str());
         return;
     }
-    SceneFrame f(scene);
-    if (!f.surface) {
+    bench::SceneFrame f(scene, "/tmp/farm-bench-gl", "wait 2\n");
+    if (!f.frame) {
         state.SkipWithError("no frame was recorded");
         return;
     }
     for (int i = 0; i < 5; ++i) {  // the pictures go up, the driver builds its shader variants
-        gl()->draw(*f.surface, f.background, f.recorded);
+        gl()->draw(*f.frame, f.background, f.draws);
         gl()->finish();
     }
     for (auto _ : state) {
-        gl()->draw(*f.surface, f.background, f.recorded);
+        gl()->draw(*f.frame, f.background, f.draws);
         state.PauseTiming();
         gl()->finish();
         state.ResumeTiming();
@@ -125,15 +84,15 @@ void finishedFrame(benchmark::State& state, const std::string& scene) {
         state.SkipWithError(("no OpenGL ES 3 context: " + glMissing()).c_str());
         return;
     }
-    SceneFrame f(scene);
-    if (!f.surface) {
+    bench::SceneFrame f(scene, "/tmp/farm-bench-gl", "wait 2\n");
+    if (!f.frame) {
         state.SkipWithError("no frame was recorded");
         return;
     }
-    gl()->draw(*f.surface, f.background, f.recorded);
+    gl()->draw(*f.frame, f.background, f.draws);
     gl()->finish();
     for (auto _ : state) {
-        gl()->draw(*f.surface, f.background, f.recorded);
+        gl()->draw(*f.frame, f.background, f.draws);
         gl()->finish();
     }
     setCounters(state, f);
@@ -150,15 +109,7 @@ void strokedSheep(benchmark::State& state, bool framebuffers) {
         state.SkipWithError(("no OpenGL ES 3 context: " + glMissing()).c_str());
         return;
     }
-    Options o;
-    o.scene = "Sheep";
-    o.seed = 7;
-    o.writable = "/tmp/farm-bench-gl";
-    auto audio = std::make_unique<yard::RecordingAudio>();
-    audio->setClock(gameTime);
-    auto host = std::make_unique<yard::RecordingHost>();
-    host->setClock(gameTime);
-    auto session = std::make_unique<Session>(o, std::move(audio), std::move(host));
+    auto session = bench::launchScene("Sheep", "/tmp/farm-bench-gl");
     yard::Director& d = yard::Director::shared();
     d.setDamageTracking(true);
     if (framebuffers) {

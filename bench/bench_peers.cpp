@@ -38,6 +38,7 @@
 #include "Script.h"
 #include "Session.h"
 #include "audio/RecordingAudio.h"
+#include "bench_scene_frame.h"
 #include "platform/recorder/RecordingHost.h"
 #include "render/DrawCommand.h"
 #include "render/Image.h"
@@ -54,11 +55,6 @@ using Clock = std::chrono::steady_clock;
 using yard::DrawCommand;
 using yard::raster::Map;
 
-double gameTime() {
-    yard::Director* d = yard::Director::instanceOrNull();
-    return d ? d->getTime() : 0.0;
-}
-
 double median(std::vector<double> v) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -66,44 +62,7 @@ double median(std::vector<double> v) {
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-// A scene launched as the runner launches it at a window size, three seconds
-// played, and one frame's draws written down (valid while nothing more is played).
-struct SceneFrame {
-    SceneFrame(const std::string& scene, yard::Size window) {
-        Options o;
-        o.window = window;
-        o.scene = scene;
-        o.seed = 7;
-        o.writable = "/tmp/farm-bench-peers";
-        auto audio = std::make_unique<yard::RecordingAudio>();
-        audio->setClock(gameTime);
-        auto host = std::make_unique<yard::RecordingHost>();
-        host->setClock(gameTime);
-        session = std::make_unique<Session>(o, std::move(audio), std::move(host));
-        session->launch();
-        yard::Director& d = yard::Director::shared();
-        d.setFrameDrawing(false);
-        std::string error;
-        if (auto script = parseScript("wait 3\n", "bench_peers", error)) runScript(*script, session->app(), "");
-        d.setDamageTracking(true);
-        d.renderer().onFrameRecorded = [this](const yard::Surface& f, yard::Color4B bg, const yard::RecordedFrame& r) {
-            frame = &f;
-            background = bg;
-            draws = r;
-        };
-        d.drawFrame();
-        d.renderer().onFrameRecorded = nullptr;
-    }
-    ~SceneFrame() {
-        session.reset();
-        yard::TextureCache::shared().clear();
-        yard::SkeletonCache::shared().clear();
-    }
-    std::unique_ptr<Session> session;
-    const yard::Surface* frame = nullptr;
-    yard::Color4B background;
-    yard::RecordedFrame draws;
-};
+using bench::SceneFrame;
 
 // The picture a command samples: its pixels, and how its rectangles map to them.
 struct Source {
@@ -474,7 +433,7 @@ Row measure(const std::string& scene, yard::Size window, int rounds) {
     Row row;
     row.scene = scene;
     row.size = std::to_string(int(window.width)) + " × " + std::to_string(int(window.height));
-    SceneFrame f(scene, window);
+    SceneFrame f(scene, "/tmp/farm-bench-peers", "wait 3\n", &window);
     if (!f.frame) return row;
     row.draws = f.draws.commands.size();
     for (const DrawCommand& c : f.draws.commands) {
